@@ -45,9 +45,8 @@ void AnimationController::RunPass() {
 }
 
 void AnimationController::Pause() {
-  const std::int64_t steps = PauseSteps(state_.k);
   clock_.Begin();
-  for (std::int64_t step = 1; step <= steps; ++step) clock_.AwaitStep(step);
+  clock_.AwaitSteps(PauseSteps(state_.k));
   window_.ProcessPendingEvents();
 }
 

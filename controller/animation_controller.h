@@ -37,8 +37,8 @@ class AnimationController {
   // One pass: the pass rules, show slot l + 18 * hl, then Pause().
   void RunPass();
 
-  // Counts PauseSteps(k) steps of the clock, doing nothing else, then processes pending events
-  // once (even when there were no steps).
+  // Waits out PauseSteps(k) steps of the clock, handling nothing meanwhile, then processes
+  // pending events once (even when there were no steps).
   void Pause();
 
   // Shared with the input handlers, which change it between passes.

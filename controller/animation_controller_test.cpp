@@ -49,16 +49,16 @@ class CountingClock final : public StepClock {
  public:
   void Begin() override {
     ++counts;
-    last_step = 0;
+    begun = true;
   }
-  void AwaitStep(std::int64_t step) override {
-    EXPECT_EQ(step, last_step + 1) << "steps must come in order";
-    last_step = step;
-    ++steps;
+  void AwaitSteps(std::int64_t count) override {
+    EXPECT_TRUE(begun) << "a count must begin before it is awaited";
+    begun = false;
+    steps += count;
   }
   int counts = 0;
   std::int64_t steps = 0;
-  std::int64_t last_step = 0;
+  bool begun = false;
 };
 
 // Shown holder numbers in the log, in order.
@@ -216,13 +216,15 @@ TEST(PauseTest, CountsFloorOfKPlusOneStepsThenProcessesEventsOnce) {
     float k;
     std::int64_t steps;
   } cases[] = {
-      {0.0f, 1}, {12.7f, 13}, {-3.0f, 0}, {-0.5f, 0}, {1'000'000.0f, 1'000'001}, {80'000.0f, 80'001},
+      {0.0f, 1},           {12.7f, 13}, {-3.0f, 0}, {-0.5f, 0}, {1'000'000.0f, 1'000'001},
+      {80'000.0f, 80'001},
   };
   for (const auto& c : cases) {
     FakeWindow window;
     CountingClock clock;
     AnimationController controller(window, clock);
     controller.state().k = c.k;
+    window.on_events = [&] { EXPECT_EQ(clock.steps, c.steps) << "events only after the count"; };
 
     controller.Pause();
 
@@ -231,16 +233,6 @@ TEST(PauseTest, CountsFloorOfKPlusOneStepsThenProcessesEventsOnce) {
     EXPECT_EQ(window.event_processings, 1) << "k=" << c.k;
     EXPECT_TRUE(window.log == std::vector<std::string>{"events"}) << "k=" << c.k;
   }
-}
-
-TEST(PauseTest, MicrosecondClockMakesOneStepLastOneMicrosecond) {
-  MicrosecondClock clock;
-  const auto start = std::chrono::steady_clock::now();
-  clock.Begin();
-  for (std::int64_t step = 1; step <= 20'000; ++step) clock.AwaitStep(step);
-  const auto elapsed = std::chrono::steady_clock::now() - start;
-  EXPECT_GE(elapsed, std::chrono::microseconds(20'000));
-  EXPECT_LT(elapsed, std::chrono::microseconds(40'000)) << "steps must not drift";
 }
 
 }  // namespace

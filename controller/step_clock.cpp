@@ -1,5 +1,13 @@
 #include "controller/step_clock.h"
 
+#include <time.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#if defined(__linux__)
+#include <sys/prctl.h>
+#endif
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #endif
@@ -7,7 +15,37 @@
 namespace valvetrain {
 namespace {
 
-inline void RelaxWhileSpinning() {
+using std::chrono::microseconds;
+using std::chrono::milliseconds;
+
+constexpr MicrosecondClock::Duration kFirstMargin = milliseconds(1);
+constexpr MicrosecondClock::Duration kMarginOverWorstWake = microseconds(50);
+constexpr MicrosecondClock::Duration kLeastMargin = microseconds(50);
+constexpr MicrosecondClock::Duration kMostMargin = milliseconds(5);
+
+}  // namespace
+
+SystemTimer::SystemTimer() {
+#if defined(__linux__)
+  prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+#endif
+}
+
+MonotonicTimer::TimePoint SystemTimer::Now() { return std::chrono::steady_clock::now(); }
+
+void SystemTimer::SleepUntil(TimePoint when) {
+  const auto since_epoch = when.time_since_epoch();
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(since_epoch);
+  timespec until{};
+  until.tv_sec = static_cast<time_t>(seconds.count());
+  until.tv_nsec = static_cast<long>(
+      std::chrono::duration_cast<std::chrono::nanoseconds>(since_epoch - seconds).count());
+  // steady_clock is CLOCK_MONOTONIC; an absolute deadline does not drift across interruptions.
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+  }
+}
+
+void SystemTimer::Relax() {
 #if defined(__x86_64__) || defined(__i386__)
   _mm_pause();
 #elif defined(__aarch64__)
@@ -15,13 +53,30 @@ inline void RelaxWhileSpinning() {
 #endif
 }
 
-}  // namespace
+MicrosecondClock::MicrosecondClock() : MicrosecondClock(system_timer_) {}
 
-void MicrosecondClock::Begin() { start_ = std::chrono::steady_clock::now(); }
+MicrosecondClock::MicrosecondClock(MonotonicTimer& timer) : timer_(timer), margin_(kFirstMargin) {}
 
-void MicrosecondClock::AwaitStep(std::int64_t step) {
-  const auto end = start_ + std::chrono::microseconds(step);
-  while (std::chrono::steady_clock::now() < end) RelaxWhileSpinning();
+void MicrosecondClock::Begin() { start_ = timer_.Now(); }
+
+void MicrosecondClock::AwaitSteps(std::int64_t steps) {
+  if (steps <= 0) return;
+  const auto end = start_ + microseconds(steps);
+  // Sleeping, then spinning the last stretch, instead of counting every step on the processor.
+  if (end - timer_.Now() > margin_) {
+    const auto wake = end - margin_;
+    timer_.SleepUntil(wake);
+    RecordWake(timer_.Now() - wake);
+  }
+  while (timer_.Now() < end) timer_.Relax();
+}
+
+void MicrosecondClock::RecordWake(Duration lateness) {
+  recent_lateness_[wakes_++ % recent_lateness_.size()] = std::max(lateness, Duration::zero());
+  const auto seen = recent_lateness_.begin() +
+                    static_cast<std::ptrdiff_t>(std::min(wakes_, recent_lateness_.size()));
+  const Duration worst = *std::max_element(recent_lateness_.begin(), seen);
+  margin_ = std::clamp(worst + kMarginOverWorstWake, kLeastMargin, kMostMargin);
 }
 
 }  // namespace valvetrain

@@ -1,29 +1,72 @@
 // The time base of the pause count.
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 
 namespace valvetrain {
 
-// Paces a count: Begin() starts it, AwaitStep(i) returns once step i (1-based) has ended.
+// Paces a count of equal steps: Begin() starts it, AwaitSteps(n) returns once n steps have
+// ended since then. Nothing else runs meanwhile.
 class StepClock {
  public:
   virtual ~StepClock() = default;
   virtual void Begin() = 0;
-  virtual void AwaitStep(std::int64_t step) = 0;
+  virtual void AwaitSteps(std::int64_t steps) = 0;
 };
 
-// One step is one microsecond of the monotonic clock, pinned to the start of the count: step i
-// ends i microseconds after Begin(), so a late step never delays the ones after it. It waits by
-// spinning (with the processor's spin-wait hint), never by sleeping.
+// The monotonic clock and the two ways of waiting for it.
+class MonotonicTimer {
+ public:
+  using TimePoint = std::chrono::steady_clock::time_point;
+
+  virtual ~MonotonicTimer() = default;
+  virtual TimePoint Now() = 0;
+  // Gives the processor back until `when`; may wake later than that, never earlier.
+  virtual void SleepUntil(TimePoint when) = 0;
+  // One turn of a busy wait, with the processor's spin-wait hint.
+  virtual void Relax() = 0;
+};
+
+// The system's monotonic clock; sleeps with clock_nanosleep on an absolute time, with the
+// calling thread's timer slack lowered so that the kernel wakes it as promptly as it can.
+class SystemTimer final : public MonotonicTimer {
+ public:
+  SystemTimer();
+  TimePoint Now() override;
+  void SleepUntil(TimePoint when) override;
+  void Relax() override;
+};
+
+// One step is one microsecond, pinned to Begin(): a count of n steps ends exactly n us after
+// it, however late anything before ran. While the end is far the thread sleeps, until a margin
+// before the end; then it spins to the end, so the end is as exact as a busy wait's. The margin
+// follows how late the sleeps have actually woken: the worst of the last 32 wakes plus 50 us,
+// within 50 us .. 5 ms (1 ms before the first wake is seen). A count shorter than the margin
+// only spins.
 class MicrosecondClock final : public StepClock {
  public:
+  using Duration = std::chrono::steady_clock::duration;
+
+  MicrosecondClock();  // on the system's clock
+  explicit MicrosecondClock(MonotonicTimer& timer);
+
   void Begin() override;
-  void AwaitStep(std::int64_t step) override;
+  void AwaitSteps(std::int64_t steps) override;
+
+  // How long before a count's end the sleep ends, as of now.
+  Duration margin() const { return margin_; }
 
  private:
-  std::chrono::steady_clock::time_point start_;
+  void RecordWake(Duration lateness);
+
+  SystemTimer system_timer_;
+  MonotonicTimer& timer_;
+  MonotonicTimer::TimePoint start_;
+  Duration margin_;
+  std::array<Duration, 32> recent_lateness_{};
+  std::size_t wakes_ = 0;
 };
 
 }  // namespace valvetrain

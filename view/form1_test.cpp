@@ -17,7 +17,7 @@ namespace {
 class InstantClock final : public StepClock {
  public:
   void Begin() override { ++pauses; }
-  void AwaitStep(std::int64_t) override {}
+  void AwaitSteps(std::int64_t) override {}
   int pauses = 0;
 };
 

@@ -14,7 +14,7 @@ namespace {
 class NoTime final : public StepClock {
  public:
   void Begin() override {}
-  void AwaitStep(std::int64_t) override {}
+  void AwaitSteps(std::int64_t) override {}
 };
 
 TEST(HighDpiTest, WholeScaleFactorDrawsEveryPixelAsAUniformBlock) {

@@ -30,7 +30,7 @@ class ScriptedClock final : public StepClock {
       QMetaObject::invokeMethod(&form, [this, pass] { after_pass(pass); }, Qt::QueuedConnection);
     }
   }
-  void AwaitStep(std::int64_t) override {}
+  void AwaitSteps(std::int64_t) override {}
 
   std::vector<int> shown;
   std::function<void(int pass)> after_pass;
