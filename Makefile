@@ -6,11 +6,11 @@ JOBS ?= $(shell nproc)
 # Everything the build, the program and the tests need, as Debian 12 packages.
 PACKAGES := cmake make g++ pkg-config qt6-base-dev qt6-qpa-plugins libxcb1-dev zlib1g-dev \
             libgtest-dev libgmock-dev libbenchmark-dev xvfb openbox xdotool \
-            desktop-file-utils appstream dpkg-dev file strace
+            desktop-file-utils appstream dpkg-dev file strace stress-ng
 
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 
-.PHONY: deps build run test test-asan bench package clean
+.PHONY: deps build run test test-stress test-asan bench package clean
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do \
@@ -32,6 +32,16 @@ run: build
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 
+# The end-to-end and window tests five times over while a CPU hog keeps every core busy: a
+# test that fails now and then under load fails here.
+STRESS_REPEAT ?= 5
+test-stress: build
+	@cd $(BUILD_DIR) && { stress-ng --cpu $(JOBS) --quiet & hog=$$!; \
+	  trap 'kill $$hog 2>/dev/null; wait $$hog 2>/dev/null' EXIT; \
+	  echo "stress-ng keeps $(JOBS) cores busy (process $$hog)"; \
+	  ctest -L '^(e2e|view)$$' --repeat until-fail:$(STRESS_REPEAT) --output-on-failure \
+	    --no-tests=error -j $(JOBS); }
+
 # The whole suite again, built with AddressSanitizer (LeakSanitizer on) and
 # UndefinedBehaviorSanitizer; any report fails the run.
 ASAN_DIR := build-asan
@@ -46,7 +56,7 @@ test-asan: deps
 
 # Benchmarks, then start-up and memory against the floor program under Xvfb; see BENCHMARKS.md.
 bench: build
-	$(BUILD_DIR)/bin/valvetrain-bench --startup-runs=10 --json=$(BUILD_DIR)/bench.json
+	$(BUILD_DIR)/bin/valvetrain-bench --startup-runs=10 --pause-lateness --json=$(BUILD_DIR)/bench.json
 
 # A Debian package in build/package/.
 package: build

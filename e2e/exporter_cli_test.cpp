@@ -17,7 +17,9 @@ CommandResult Export(const std::vector<std::string>& arguments) {
   return RunCommand(argv, EnvironmentWith({}), milliseconds(20'000));
 }
 
-int Lines(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
+int Lines(const std::string& text) {
+  return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
 
 TEST(ExporterCommandTest, HelpPrintsUsage) {
   const CommandResult result = Export({"--help"});

@@ -36,8 +36,8 @@ class PackageTest : public testing::Test {
     ASSERT_FALSE(package_.empty()) << "no package in " << VALVETRAIN_PACKAGE_DIR;
     root_ = fs::temp_directory_path() / "valvetrain-package-root";
     fs::remove_all(root_);
-    ASSERT_EQ(RunCommand({"dpkg-deb", "-x", package_.string(), root_.string()},
-                         EnvironmentWith({}), milliseconds(30'000))
+    ASSERT_EQ(RunCommand({"dpkg-deb", "-x", package_.string(), root_.string()}, EnvironmentWith({}),
+                         milliseconds(30'000))
                   .status,
               0);
   }
@@ -47,12 +47,11 @@ class PackageTest : public testing::Test {
 };
 
 TEST_F(PackageTest, HoldsTheProgramTheDesktopEntryIconsAndMetadata) {
-  for (const char* file :
-       {"usr/bin/valvetrain", "usr/bin/valvetrain-frames",
-        "usr/share/applications/org.valvetrain.Valvetrain.desktop",
-        "usr/share/metainfo/org.valvetrain.Valvetrain.metainfo.xml",
-        "usr/share/icons/hicolor/16x16/apps/org.valvetrain.Valvetrain.png",
-        "usr/share/icons/hicolor/256x256/apps/org.valvetrain.Valvetrain.png"}) {
+  for (const char* file : {"usr/bin/valvetrain", "usr/bin/valvetrain-frames",
+                           "usr/share/applications/org.valvetrain.Valvetrain.desktop",
+                           "usr/share/metainfo/org.valvetrain.Valvetrain.metainfo.xml",
+                           "usr/share/icons/hicolor/16x16/apps/org.valvetrain.Valvetrain.png",
+                           "usr/share/icons/hicolor/256x256/apps/org.valvetrain.Valvetrain.png"}) {
     EXPECT_TRUE(fs::exists(root_ / file)) << file;
   }
   const std::string depends = Output({"dpkg-deb", "--field", package_.string(), "Depends"});
@@ -73,12 +72,11 @@ TEST_F(InstalledProgramTest, ShowsItsWindowAndEndsOnAltF4) {
                        EnvironmentWith({}), milliseconds(30'000))
                 .status,
             0);
-  program_ = session_->Start({(root / "usr/bin/valvetrain").string()});
-  window_ = session_->WaitForWindow(kCaption, milliseconds(10'000));
-  ASSERT_NE(window_, 0u) << "the installed program showed no window";
-  RunAtFullPace();
+  StartProgram({(root / "usr/bin/valvetrain").string()});
+  if (HasFatalFailure()) return;
+  WaitUntilAnimating();
   Key("alt+F4");
-  const std::optional<int> status = program_.WaitForExit(milliseconds(2'000));
+  const std::optional<int> status = ExitStatus();
   ASSERT_TRUE(status.has_value()) << "still running after Alt+F4";
   EXPECT_EQ(*status, 0);
   fs::remove_all(root);

@@ -40,13 +40,13 @@ TEST_F(WindowTest, AsksTheWindowManagerForATitleBarWithoutButtons) {
                           kDecorMaximize = 64;
   EXPECT_TRUE(hints[2] & kDecorTitle);
   EXPECT_FALSE(hints[2] & (kDecorAll | kDecorMenu | kDecorMinimize | kDecorMaximize));
-
 }
 
 TEST_F(WindowTest, SurfaceShowsAFramePictureAtItsOwnSize) {
   int slot = -1;
   int fewest_differences = 0;
-  for (int tries = 0; tries < 500 && slot < 0; ++tries) {
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  while (slot < 0 && std::chrono::steady_clock::now() < deadline) {
     slot = ShownSlot(&fewest_differences);
     if (slot < 0) std::this_thread::sleep_for(milliseconds(10));
   }
@@ -58,13 +58,10 @@ TEST_F(WindowTest, SurfaceShowsAFramePictureAtItsOwnSize) {
   EXPECT_NE(border.at(0, 0), 0xFFFFFFu);
 }
 
-// The request is handled when the current pause ends, at once at full pace.
-constexpr milliseconds kEndTimeout{1'000};
-
 TEST_F(WindowTest, TheWindowSystemsCloseRequestEndsTheProgramWithStatusZero) {
   RunAtFullPace();
   session_->SendCloseRequest(window_);
-  const std::optional<int> status = program_.WaitForExit(kEndTimeout);
+  const std::optional<int> status = ExitStatus();
   ASSERT_TRUE(status.has_value()) << "still running after the close request";
   EXPECT_EQ(*status, 0);
 }
@@ -72,7 +69,7 @@ TEST_F(WindowTest, TheWindowSystemsCloseRequestEndsTheProgramWithStatusZero) {
 TEST_F(WindowTest, AltF4EndsTheProgramWithStatusZero) {
   RunAtFullPace();
   ASSERT_TRUE(session_->Run({"xdotool", "key", "alt+F4"}));
-  const std::optional<int> status = program_.WaitForExit(kEndTimeout);
+  const std::optional<int> status = ExitStatus();
   ASSERT_TRUE(status.has_value()) << "still running after Alt+F4";
   EXPECT_EQ(*status, 0);
 }

@@ -121,8 +121,8 @@ std::vector<std::string> EnvironmentWith(const std::vector<std::string>& overrid
   return env;
 }
 
-CommandResult RunCommand(const std::vector<std::string>& argv,
-                         const std::vector<std::string>& env, milliseconds timeout) {
+CommandResult RunCommand(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                         milliseconds timeout) {
   int pipe_fds[2];
   if (pipe2(pipe_fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
   ChildProcess child(argv, env, -1, pipe_fds[1]);
@@ -165,7 +165,7 @@ XSession::XSession() {
   std::string number;
   pollfd p{ready[0], POLLIN, 0};
   char c;
-  while (poll(&p, 1, 10'000) > 0 && read(ready[0], &c, 1) == 1 && c != '\n') number += c;
+  while (poll(&p, 1, 30'000) > 0 && read(ready[0], &c, 1) == 1 && c != '\n') number += c;
   close(ready[0]);
   if (number.empty()) throw std::runtime_error("Xvfb did not start");
   display_ = ":" + number;
@@ -175,7 +175,7 @@ XSession::XSession() {
   root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
 
   openbox_ = Start({"openbox", "--sm-disable"});
-  const auto deadline = Clock::now() + std::chrono::seconds(10);
+  const auto deadline = Clock::now() + std::chrono::seconds(30);
   while (Property32(root_, "_NET_SUPPORTING_WM_CHECK").empty()) {
     if (Clock::now() > deadline) throw std::runtime_error("openbox did not start");
     std::this_thread::sleep_for(milliseconds(20));
@@ -197,7 +197,7 @@ ChildProcess XSession::Start(const std::vector<std::string>& argv) const {
 }
 
 bool XSession::Run(const std::vector<std::string>& argv) const {
-  return RunCommand(argv, Environment(), std::chrono::seconds(10)).status == 0;
+  return RunCommand(argv, Environment(), std::chrono::seconds(30)).status == 0;
 }
 
 xcb_atom_t XSession::Atom(const std::string& name) {
@@ -210,8 +210,8 @@ xcb_atom_t XSession::Atom(const std::string& name) {
 
 std::vector<std::uint32_t> XSession::Property32(xcb_window_t window, const std::string& name) {
   auto reply = Own(xcb_get_property_reply(
-      connection_, xcb_get_property(connection_, 0, window, Atom(name), XCB_GET_PROPERTY_TYPE_ANY,
-                                    0, 1024),
+      connection_,
+      xcb_get_property(connection_, 0, window, Atom(name), XCB_GET_PROPERTY_TYPE_ANY, 0, 1024),
       nullptr));
   if (!reply || reply->format != 32) return {};
   const auto* data = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
@@ -220,8 +220,8 @@ std::vector<std::uint32_t> XSession::Property32(xcb_window_t window, const std::
 
 std::string XSession::PropertyString(xcb_window_t window, const std::string& name) {
   auto reply = Own(xcb_get_property_reply(
-      connection_, xcb_get_property(connection_, 0, window, Atom(name), XCB_GET_PROPERTY_TYPE_ANY,
-                                    0, 1024),
+      connection_,
+      xcb_get_property(connection_, 0, window, Atom(name), XCB_GET_PROPERTY_TYPE_ANY, 0, 1024),
       nullptr));
   if (!reply || reply->format != 8) return {};
   const auto* data = static_cast<const char*>(xcb_get_property_value(reply.get()));

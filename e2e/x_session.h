@@ -2,8 +2,8 @@
 // openbox window manager, and child processes started on that display.
 #pragma once
 
-#include <xcb/xcb.h>
 #include <sys/types.h>
+#include <xcb/xcb.h>
 
 #include <chrono>
 #include <cstdint>
@@ -50,8 +50,8 @@ struct CommandResult {
   bool signalled = false;
   std::string standard_error;
 };
-CommandResult RunCommand(const std::vector<std::string>& argv,
-                         const std::vector<std::string>& env, milliseconds timeout);
+CommandResult RunCommand(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                         milliseconds timeout);
 
 // The resident memory of process `pid` in MiB (VmRSS), or -1 if it cannot be read.
 double ResidentMib(pid_t pid);
