@@ -7,6 +7,7 @@
 
 #include "controller/step_clock.h"
 #include "view/form1.h"
+#include "view/scale_factor.h"
 
 namespace {
 
@@ -42,7 +43,9 @@ int main(int argc, char* argv[]) {
   int toolkit_argc = argc > 0 ? 1 : 0;
   char* toolkit_argv[] = {argc > 0 ? argv[0] : nullptr, nullptr};
 
-  // One-bit pictures stay crisp only at whole scale factors: 1.5 becomes 2, 1.25 becomes 1.
+  // One-bit pictures stay crisp only at whole scale factors: 1.5 becomes 2, 1.25 becomes 1,
+  // whether the screen or the environment asks for them.
+  valvetrain::UseWholeScaleFactors();
   QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
   const QtMessageHandler previous = qInstallMessageHandler(ReportToolkitFailure);
   QApplication app(toolkit_argc, toolkit_argv);

@@ -2,6 +2,9 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QTimer>
+#include <QWindow>
+#include <utility>
 
 #include "frames/stored_frames.h"
 #include "input/keyboard.h"
@@ -10,8 +13,7 @@
 
 namespace valvetrain {
 
-Form1::Form1(StepClock& clock)
-    : picture1_(new Picture1(this, *this)), controller_(*this, clock) {
+Form1::Form1(StepClock& clock) : picture1_(new Picture1(this, *this)), controller_(*this, clock) {
   holders_.reserve(kFrameHolders);
   for (const auto& stored : kStoredFrames) {
     holders_.emplace_back(DecodeBmp(stored, sizeof stored).value());
@@ -22,6 +24,9 @@ Form1::Form1(StepClock& clock)
   setFocusPolicy(Qt::NoFocus);
   picture1_->setFocus();
   AskForTitleBarWithoutButtons(*this);
+  // The X11 platform turns merging on while the application is built; every queued movement
+  // counts here (each one compares with the last), so it goes off once the application exists.
+  QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
 }
 
 Form1::~Form1() = default;
@@ -31,7 +36,17 @@ const HolderPicture* Form1::Image(int number) const { return &holders_.at(number
 int Form1::Exec() {
   // The controller's own event processing must run at this level, not nested inside the
   // delivery of an event, or the toolkit holds back events posted meanwhile (repaints).
-  while (!activated_ && !ended_) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  QTimer unactivated;
+  unactivated.setSingleShot(true);
+  connect(&unactivated, &QTimer::timeout, this, [this] { start_ = true; });
+  bool exposed = false;
+  while (!start_ && !ended_) {
+    if (!exposed && windowHandle() != nullptr && windowHandle()->isExposed()) {
+      exposed = true;
+      unactivated.start(kStartWithoutActivation);
+    }
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
   if (!ended_) controller_.Run();
   return 0;
 }
@@ -40,7 +55,7 @@ void Form1::End() { ended_ = true; }
 
 void Form1::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
-  if (event->type() == QEvent::ActivationChange && isActiveWindow()) activated_ = true;
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) start_ = true;
 }
 
 void Form1::closeEvent(QCloseEvent* event) {
@@ -50,21 +65,39 @@ void Form1::closeEvent(QCloseEvent* event) {
 
 void Form1::Show(const HolderPicture* picture) { picture1_->SetPicture(picture); }
 
-void Form1::ProcessPendingEvents() { QCoreApplication::processEvents(); }
+void Form1::ProcessPendingEvents() {
+  if (!taking_input_) {
+    taking_input_ = true;
+    for (const std::function<void()>& handler : std::exchange(held_input_, {})) Handle(handler);
+  }
+  QCoreApplication::processEvents();
+}
+
+void Form1::Handle(std::function<void()> handler) {
+  if (ended_) return;
+  if (taking_input_) {
+    handler();
+  } else {
+    held_input_.push_back(std::move(handler));
+  }
+}
 
 void Form1::OnCharacter(std::int16_t code) {
-  if (ended_) return;
-  if (TypeCharacter(controller_.state(), code) == Afterwards::kEndProgram) End();
+  Handle([this, code] {
+    if (TypeCharacter(controller_.state(), code) == Afterwards::kEndProgram) End();
+  });
 }
 
 void Form1::OnClick() {
-  if (!ended_) Click(controller_.state());
+  Handle([this] { Click(controller_.state()); });
 }
 
-void Form1::OnDoubleClick() { End(); }
+void Form1::OnDoubleClick() {
+  Handle([this] { End(); });
+}
 
 void Form1::OnMove(SurfacePoint position) {
-  if (!ended_) Move(controller_.state(), position.x, position.y);
+  Handle([this, position] { Move(controller_.state(), position.x, position.y); });
 }
 
 }  // namespace valvetrain

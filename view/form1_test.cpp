@@ -184,5 +184,12 @@ TEST(Form1Test, SurfaceShowsThePictureOfTheSlotTheControllerShowed) {
   EXPECT_EQ(checked_slots.size(), 5u);
 }
 
+TEST(Form1Test, QueuedPointerMovementsAreNeverMerged) {
+  QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, true);  // as X11 sets it
+  InstantClock clock;
+  Form1 form(clock);
+  EXPECT_FALSE(QCoreApplication::testAttribute(Qt::AA_CompressHighFrequencyEvents));
+}
+
 }  // namespace
 }  // namespace valvetrain
