@@ -136,5 +136,68 @@ TEST_F(InputTest, KeyPressToChangedPictureAtFullPace) {
       median, latencies.front(), latencies.back(), tool, median - tool);
 }
 
+// Two movements queued within one pause are both handled, in order: down then up asks for a
+// step back (the up movement compares with where the down one ended), up then down for a step
+// forward. Were only the last of them handled, each pair would step the other way.
+TEST_F(InputTest, EveryMovementQueuedDuringAPauseCounts) {
+  const int stopped = StopAtFullPace();
+  ASSERT_GE(stopped, 0);
+  MoveTo(100, 60);
+  Click();       // manual mode; every movement now sets an 80 ms pause
+  MoveBy(0, 5);  // the first step, forward
+  ASSERT_GE(NextSlotAfter(stopped), 0);
+  int slot = SteadySlot();
+  const struct {
+    const char* name;
+    int first_dy, second_dy;
+    int expected_step, wrong_step;
+  } pairs[] = {
+      {"down 20 then up 10", 20, -10, 17, 1},
+      {"up 20 then down 10", -20, 10, 1, 17},
+  };
+  for (const auto& pair : pairs) {
+    int expected_steps = 0;
+    for (int i = 0; i < 5; ++i) {
+      // One xdotool run sends both, each taken by the X server before the next.
+      ASSERT_TRUE(
+          session_->Run({"xdotool", "mousemove_relative", "--", "0", std::to_string(pair.first_dy),
+                         "getmouselocation", "mousemove_relative", "--", "0",
+                         std::to_string(pair.second_dy), "getmouselocation"}));
+      const int now = SteadySlot(milliseconds(800));
+      ASSERT_GE(now, 0) << pair.name;
+      // Should the two fall into different pauses (a loaded machine), they cancel out.
+      EXPECT_NE(PhaseStep(slot, now), pair.wrong_step)
+          << pair.name << ": " << slot << " -> " << now;
+      expected_steps += PhaseStep(slot, now) == pair.expected_step;
+      slot = now;
+    }
+    EXPECT_GE(expected_steps, 1) << pair.name << ": no pair gave its step";
+  }
+}
+
+// A dead key and the key after it type one composed character, as in any text field: a dead
+// circumflex then space is "^", not a space, so the lift setting stays.
+class DeadKeysTest : public InputTest {
+ protected:
+  static void SetUpTestSuite() {
+    InputTest::SetUpTestSuite();
+    ASSERT_TRUE(session_->Run({"setxkbmap", "us", "-variant", "intl"}));
+  }
+  void SetUp() override { StartProgram({VALVETRAIN_PROGRAM}, {"LC_ALL=C.UTF-8", "QT_IM_MODULE"}); }
+};
+
+TEST_F(DeadKeysTest, ComposedCharactersAreNotTheKeysThatMadeThem) {
+  const int stopped = StopAtFullPace();
+  ASSERT_GE(stopped, 0);
+  for (const auto& keys : {std::pair{"dead_circumflex", "space"}, std::pair{"dead_acute", "e"}}) {
+    Key(keys.first);
+    Key(keys.second);
+    EXPECT_EQ(SteadySlot(milliseconds(800)), stopped) << keys.first << " " << keys.second;
+  }
+  Key("space");  // a plain space still changes the lift setting
+  ASSERT_GE(NextSlotAfter(stopped), 0);
+  EXPECT_EQ(SteadySlot(), stopped + 18);
+}
+
 }  // namespace
 }  // namespace valvetrain::e2e

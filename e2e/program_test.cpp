@@ -13,7 +13,7 @@ XSession* ProgramTest::session_ = nullptr;
 std::vector<FramePicture> ProgramTest::frames_;
 
 void ProgramTest::SetUpTestSuite() {
-  session_ = new XSession();
+  if (session_ == nullptr) session_ = new XSession();
   if (frames_.empty()) frames_ = DrawFrameSet();
 }
 
@@ -36,10 +36,16 @@ void ProgramTest::TearDown() {
               seen.c_str());
 }
 
-void ProgramTest::StartProgram(const std::vector<std::string>& argv) {
-  program_ = session_->Start(argv);
+void ProgramTest::StartProgram(const std::vector<std::string>& argv,
+                               const std::vector<std::string>& overrides) {
+  program_ = session_->Start(argv, overrides);
   window_ = session_->WaitForWindow(kCaption, kPatience);
-  ASSERT_NE(window_, 0u) << "no window with the caption appeared";
+  if (window_ != 0u) return;
+  const bool running = program_.running();
+  FAIL() << "no window with the caption appeared; the program "
+         << (running                  ? std::string("is still running")
+             : program_.signal() != 0 ? "died of signal " + std::to_string(program_.signal())
+                                      : std::string("has ended"));
 }
 
 int ProgramTest::ShownSlot(int* fewest_differences) {

@@ -27,8 +27,10 @@ class ProgramTest : public testing::Test {
   // On failure, prints what the surface showed and when.
   void TearDown() override;
 
-  // Starts `argv` and waits for its window.
-  void StartProgram(const std::vector<std::string>& argv);
+  // Starts `argv`, its environment changed by `overrides` ("NAME=value", or "NAME" to remove),
+  // and waits for its window.
+  void StartProgram(const std::vector<std::string>& argv,
+                    const std::vector<std::string>& overrides = {});
 
   // The slot whose picture fills the surface's visible inner area, or -1; `fewest_differences`
   // tells how close the nearest picture came. Every change is noted for the failure report.

@@ -74,5 +74,39 @@ TEST_F(WindowTest, AltF4EndsTheProgramWithStatusZero) {
   EXPECT_EQ(*status, 0);
 }
 
+// Where no window manager gives the window the focus, the animation starts all the same once
+// the window has been on screen a moment.
+class NoWindowManagerTest : public ProgramTest {
+ protected:
+  static void SetUpTestSuite() {
+    session_ = new XSession(/*window_manager=*/false);
+    ProgramTest::SetUpTestSuite();
+  }
+};
+
+TEST_F(NoWindowManagerTest, TheAnimationStartsWithoutAClick) {
+  // Slot 0 stays only while the frame table fills; the first pass shows slot 1.
+  const int first = NextSlotAfter(-1);
+  ASSERT_TRUE(first == 0 || first == 1) << first;
+  EXPECT_EQ(NextSlotAfter(0), 1);
+  EXPECT_EQ(NextSlotAfter(1), 2);
+  session_->SendCloseRequest(window_);
+  EXPECT_EQ(ExitStatus(), 0);
+}
+
+TEST_F(WindowTest, ScaleFactorsThatCannotWorkStillGiveAWorkingWindow) {
+  program_.Kill();
+  for (const char* factor : {"-1", "-2", "0", "nan", "inf", "1e9", "0.001", "0.5", "100"}) {
+    SCOPED_TRACE(std::string("QT_SCALE_FACTOR=") + factor);
+    StartProgram({VALVETRAIN_PROGRAM}, {std::string("QT_SCALE_FACTOR=") + factor});
+    if (HasFatalFailure()) return;
+    const Geometry geometry = session_->GetGeometry(window_);
+    EXPECT_EQ(geometry.width % 204, 0) << factor << ": a whole scale, " << geometry.width;
+    EXPECT_TRUE(program_.running()) << factor;
+    session_->SendCloseRequest(window_);
+    EXPECT_EQ(ExitStatus(), 0) << factor;
+  }
+}
+
 }  // namespace
 }  // namespace valvetrain::e2e

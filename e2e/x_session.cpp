@@ -155,7 +155,7 @@ double ResidentMib(pid_t pid) {
   return -1;
 }
 
-XSession::XSession() {
+XSession::XSession(bool window_manager) {
   int ready[2];
   if (pipe2(ready, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
   xvfb_ = ChildProcess({"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0",
@@ -174,6 +174,7 @@ XSession::XSession() {
   if (xcb_connection_has_error(connection_)) throw std::runtime_error("cannot connect to Xvfb");
   root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
 
+  if (!window_manager) return;
   openbox_ = Start({"openbox", "--sm-disable"});
   const auto deadline = Clock::now() + std::chrono::seconds(30);
   while (Property32(root_, "_NET_SUPPORTING_WM_CHECK").empty()) {
@@ -188,12 +189,15 @@ XSession::~XSession() {
   xvfb_.Kill();
 }
 
-std::vector<std::string> XSession::Environment() const {
-  return EnvironmentWith({"DISPLAY=" + display_, "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
+std::vector<std::string> XSession::Environment(const std::vector<std::string>& overrides) const {
+  std::vector<std::string> changes = {"DISPLAY=" + display_, "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
+  changes.insert(changes.end(), overrides.begin(), overrides.end());
+  return EnvironmentWith(changes);
 }
 
-ChildProcess XSession::Start(const std::vector<std::string>& argv) const {
-  return ChildProcess(argv, Environment());
+ChildProcess XSession::Start(const std::vector<std::string>& argv,
+                             const std::vector<std::string>& overrides) const {
+  return ChildProcess(argv, Environment(overrides));
 }
 
 bool XSession::Run(const std::vector<std::string>& argv) const {
