@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The two commands: `make run` and `make test`. Both install what is missing first.
 
 BUILD_DIR ?= build
@@ -6,7 +7,8 @@ JOBS ?= $(shell nproc)
 # Everything the build, the program and the tests need, as Debian 12 packages.
 PACKAGES := cmake make g++ pkg-config qt6-base-dev qt6-qpa-plugins libxcb1-dev zlib1g-dev \
             libgtest-dev libgmock-dev libbenchmark-dev xvfb openbox xdotool \
-            desktop-file-utils appstream dpkg-dev file strace stress-ng
+            desktop-file-utils appstream dpkg-dev file strace stress-ng x11-xkb-utils \
+            scdoc lintian man-db groff-base gzip
 
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 

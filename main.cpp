@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "cli/command_line.h"
 #include "controller/step_clock.h"
 #include "view/form1.h"
 #include "view/scale_factor.h"
@@ -35,6 +36,7 @@ void ReportToolkitFailure(QtMsgType type, const QMessageLogContext&, const QStri
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  if (const auto status = valvetrain::AnswerCommandLine(argc, argv)) return *status;
   if (!DisplayAvailable()) {
     std::fputs("valvetrain: no display to open a window on (DISPLAY is not set)\n", stderr);
     return 1;

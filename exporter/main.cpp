@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "cli/version.h"
 #include "exporter/export.h"
 
 namespace {
@@ -30,6 +31,10 @@ int main(int argc, char* argv[]) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
       std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (std::strcmp(argv[i], "--version") == 0) {
+      std::printf("valvetrain-frames %s\n", valvetrain::kVersion);
       return 0;
     }
     if (std::strcmp(argv[i], "--sheet") == 0) {
