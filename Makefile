@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc)
 # Everything the build, the program and the tests need, as Debian 12 packages.
 PACKAGES := cmake make g++ pkg-config qt6-base-dev qt6-qpa-plugins libxcb1-dev zlib1g-dev \
             libgtest-dev libgmock-dev libbenchmark-dev xvfb openbox xdotool \
-            desktop-file-utils appstream dpkg-dev file strace
+            desktop-file-utils appstream dpkg-dev file strace libgif-dev gifsicle
 
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 
