@@ -369,10 +369,10 @@ TEST_F(ExporterTargetTest, InterruptedAtAnyMomentItLeavesNoTemporaryFile) {
   const std::string sheet = Contents(whole / "sheet.png"), gif = Contents(whole / "anim.gif");
 
   // Half the runs are interrupted in their first 30 ms, while the pictures are written; the
-  // others at any moment of a whole run.
+  // others at any moment up to twice an uninterrupted run (the machine may be busier later).
   std::mt19937 random(15);
   std::uniform_int_distribution<long> early(0, 30'000),
-      any(0, std::chrono::duration_cast<std::chrono::microseconds>(duration).count() * 11 / 10);
+      any(0, std::chrono::duration_cast<std::chrono::microseconds>(duration).count() * 2);
   std::map<std::string, int> phases;
   for (int run = 0; run < 80; ++run) {
     const fs::path folder = root_ / std::to_string(run);
