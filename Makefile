@@ -8,7 +8,7 @@ JOBS ?= $(shell nproc)
 PACKAGES := cmake make g++ pkg-config qt6-base-dev qt6-qpa-plugins libxcb1-dev zlib1g-dev \
             libgtest-dev libgmock-dev libbenchmark-dev xvfb openbox xdotool \
             desktop-file-utils appstream dpkg-dev file strace stress-ng x11-xkb-utils \
-            scdoc lintian man-db groff-base gzip
+            scdoc lintian man-db groff-base gzip libgif-dev gifsicle
 
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 

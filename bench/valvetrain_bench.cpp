@@ -15,8 +15,10 @@
 #include <vector>
 
 #include "bench/floor_window.h"
+#include "bench/gif_comparison.h"
 #include "bench/startup_comparison.h"
 #include "controller/step_clock.h"
+#include "exporter/export.h"
 #include "frames/frame_set.h"
 #include "view/form1.h"
 
@@ -227,6 +229,17 @@ int main(int argc, char** argv) {
   if (auto found = m.find("BM_DrawAllFrames"); found != m.end()) {
     const double ms = found->second.real_us / 1000;
     goals.push_back({"draw all 54 pictures", ms, "ms", "< 5", ms < 5});
+  }
+  for (const auto& [setting, name] : {std::pair{0, "GIF, setting 0 (18 frames)"},
+                                      std::pair{valvetrain::kAllSettings, "GIF, all 54 frames"}}) {
+    const valvetrain::GifComparison gif =
+        valvetrain::CompareGif(setting, std::filesystem::temp_directory_path().string());
+    const std::string figure = std::string(name);
+    goals.push_back({figure + ", ours", gif.ours_bytes, "B", "", true});
+    goals.push_back({figure + ", gifsicle -O3", gif.gifsicle_bytes, "B", "", true});
+    goals.push_back({figure + ", ours / gifsicle", gif.ours_bytes / gif.gifsicle_bytes, "",
+                     "<= 1", gif.gifsicle_bytes > 0 && gif.ours_bytes <= gif.gifsicle_bytes});
+    goals.push_back({figure + ", time to write ours", gif.write_ms, "ms", "", true});
   }
   if (startup_runs > 0) {
     const std::string folder = ProgramFolder();
