@@ -1,7 +1,6 @@
 #include "e2e/program_test.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <thread>
 
 #include "frames/frame_set.h"
@@ -43,10 +42,7 @@ void ProgramTest::StartProgram(const std::vector<std::string>& argv,
   window_ = session_->WaitForWindow(kCaption, kPatience);
   if (window_ != 0u) return;
   const bool running = program_.running();
-  if (running) {
-    std::system(("xwininfo -root -tree -display " + session_->display() + " | head -40").c_str());
-    std::system(("gdb -batch -p " + std::to_string(program_.pid()) + " -ex 'thread apply all bt' 2>&1 | tail -60").c_str());
-  }
+
   FAIL() << "no window with the caption appeared; the program "
          << (running                  ? std::string("is still running")
              : program_.signal() != 0 ? "died of signal " + std::to_string(program_.signal())

@@ -175,12 +175,20 @@ XSession::XSession(bool window_manager) {
   root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
 
   if (!window_manager) return;
-  openbox_ = Start({"openbox", "--sm-disable"});
+  // openbox announces itself on the root window before it handles the first map request; the
+  // command it runs once its start-up is over says it is ready for windows.
+  char folder[] = "/tmp/valvetrain-openbox-XXXXXX";
+  if (mkdtemp(folder) == nullptr) throw std::runtime_error("mkdtemp failed");
+  const std::string ready_file = std::string(folder) + "/ready";
+  openbox_ = Start({"openbox", "--sm-disable", "--startup", "touch " + ready_file});
   const auto deadline = Clock::now() + std::chrono::seconds(30);
-  while (Property32(root_, "_NET_SUPPORTING_WM_CHECK").empty()) {
+  while (Property32(root_, "_NET_SUPPORTING_WM_CHECK").empty() ||
+         access(ready_file.c_str(), F_OK) != 0) {
     if (Clock::now() > deadline) throw std::runtime_error("openbox did not start");
     std::this_thread::sleep_for(milliseconds(20));
   }
+  unlink(ready_file.c_str());
+  rmdir(folder);
 }
 
 XSession::~XSession() {
