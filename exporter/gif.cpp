@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "exporter/gif_size_model.h"
+
 namespace valvetrain {
 namespace {
 
@@ -109,9 +111,10 @@ class Encoder {
   GifFileType* gif_ = nullptr;
 };
 
-Frame Whole(const FramePicture& picture) {
+Frame Whole(const FramePicture& picture, bool interlaced = false) {
   Frame frame;
-  for (int y = 0; y < FramePicture::kHeight; ++y) {
+  frame.interlaced = interlaced;
+  for (int y : RowOrder(FramePicture::kHeight, interlaced)) {
     for (int x = 0; x < FramePicture::kWidth; ++x) frame.pixels.push_back(Colour(picture, x, y));
   }
   return frame;
@@ -302,10 +305,12 @@ Frame Filled(const FramePicture& before, const FramePicture& after, Rectangle ar
 }
 
 size_t EncodedSize(const Frame& frame) {
-  Encoder encoder(4);
-  encoder.Put(frame, 0);
-  return encoder.Finish().size();
+  LzwSizeModel model;
+  for (GifPixelType pixel : frame.pixels) model.Put(pixel);
+  return model.Bytes();
 }
+
+constexpr size_t kLookAheadStarts = 3;
 
 Frame Smallest(const FramePicture& before, const FramePicture& after) {
   const std::optional<Rectangle> area = Changed(before, after);
@@ -315,21 +320,31 @@ Frame Smallest(const FramePicture& before, const FramePicture& after) {
   const auto keep_smaller = [&](Frame frame) {
     const size_t size = EncodedSize(frame);
     if (best.pixels.empty() || size < best_size) best = std::move(frame), best_size = size;
+    return size;
   };
-  Fill best_fill = Fill::kAsTheyAre;
+  struct Start {
+    size_t size;
+    Fill fill;
+    bool interlaced;
+  };
+  std::vector<Start> starts;
   for (Fill fill : {Fill::kAsTheyAre, Fill::kTransparent, Fill::kRuns, Fill::kRunsOrTransparent}) {
     for (Strings strings : {Strings::kAsFilled, Strings::kLongest}) {
       for (bool interlaced : {false, true}) {
         if (fill == Fill::kAsTheyAre && strings != Strings::kAsFilled) continue;
-        const size_t size_before = best_size;
-        keep_smaller(Filled(before, after, *area, fill, strings, interlaced));
-        if (best_size != size_before) best_fill = fill;
+        const size_t size = keep_smaller(Filled(before, after, *area, fill, strings, interlaced));
+        if (strings == Strings::kLongest) starts.push_back({size, fill, interlaced});
       }
     }
   }
-  // Looking ahead costs more: only for the start that did best.
+  // Looking ahead costs more: only from the starts whose longest strings did best.
   if (best.transparent) {
-    keep_smaller(Filled(before, after, *area, best_fill, Strings::kLookAhead, best.interlaced));
+    std::sort(starts.begin(), starts.end(),
+              [](const Start& a, const Start& b) { return a.size < b.size; });
+    for (size_t i = 0; i < std::min(starts.size(), kLookAheadStarts); ++i) {
+      keep_smaller(
+          Filled(before, after, *area, starts[i].fill, Strings::kLookAhead, starts[i].interlaced));
+    }
   }
   return best;
 }
@@ -340,9 +355,15 @@ std::string EncodeAnimatedGif(const std::vector<FramePicture>& pictures, int del
                               GifFrames frames) {
   std::vector<Frame> encoded;
   for (size_t i = 0; i < pictures.size(); ++i) {
-    encoded.push_back(i == 0 || frames == GifFrames::kWhole
-                          ? Whole(pictures[i])
-                          : Smallest(pictures[i - 1], pictures[i]));
+    if (frames == GifFrames::kWhole) {
+      encoded.push_back(Whole(pictures[i]));
+    } else if (i == 0) {
+      Frame plain = Whole(pictures[i]), interlaced = Whole(pictures[i], true);
+      encoded.push_back(EncodedSize(interlaced) < EncodedSize(plain) ? std::move(interlaced)
+                                                                     : std::move(plain));
+    } else {
+      encoded.push_back(Smallest(pictures[i - 1], pictures[i]));
+    }
   }
   const bool transparency =
       std::any_of(encoded.begin(), encoded.end(), [](const Frame& f) { return f.transparent; });

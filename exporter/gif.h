@@ -17,11 +17,15 @@ enum class GifFrames {
 // hundredths of a second, and loops forever. Colour 0 is black and 1 white, as in the stored
 // form, and every shown frame is its picture exactly.
 //
-// With kChanges, a frame after the first covers the smallest rectangle that holds every pixel
-// that differs from the frame before, drawn over it (disposal: leave in place). Inside the
-// rectangle, pixels that did not change are either repeated or left transparent (colour 2),
-// whichever makes the frame's compressed data smaller. A frame identical to the one before is
-// one transparent pixel.
+// With kChanges, the first frame is the whole picture, interlaced or not, whichever is smaller.
+// A frame after the first covers the smallest rectangle that holds every pixel that differs
+// from the frame before, drawn over it (disposal: leave in place). Inside the rectangle, each
+// pixel that did not change is either repeated or left transparent (colour 2): several ways of
+// choosing (all one or the other, following runs, following the compressor's strings, looking
+// one string ahead from the most promising of those), each tried with rows in order and
+// interlaced, and the frame keeps the one whose compressed data is smallest, as counted by a
+// model of giflib's compressor (exporter/gif_size_model.h). A frame identical to the one before
+// is one transparent pixel.
 std::string EncodeAnimatedGif(const std::vector<FramePicture>& pictures, int delay,
                               GifFrames frames = GifFrames::kChanges);
 
