@@ -11,12 +11,12 @@
 namespace valvetrain {
 namespace {
 
-ControllerState Running() {
-  ControllerState s;
-  SetStartValues(s);
-  s.l = 7;
-  return s;
-}
+// Running forward, as after start-up.
+const ControllerState kRunning = [] {
+  ControllerState state;
+  SetStartValues(state);
+  return state;
+}();
 
 struct InputCase {
   std::string name;
@@ -36,7 +36,7 @@ const InputCase kEveryInput[] = {
 };
 
 TEST(SurfaceCommandsTest, InputReachesTheHandlersWhileTheProgramRuns) {
-  ControllerState state = Running();
+  ControllerState state = kRunning;
   SurfaceCommands commands(state);
 
   commands.Character('-');
@@ -55,18 +55,18 @@ TEST(SurfaceCommandsTest, InputReachesTheHandlersWhileTheProgramRuns) {
 
 TEST(SurfaceCommandsTest, EscapeAndDoubleClickEndTheProgramWithoutTouchingTheState) {
   for (const auto& [name, input] : {kEveryInput[4], kEveryInput[5]}) {
-    ControllerState state = Running();
+    ControllerState state = kRunning;
     SurfaceCommands commands(state);
     input(commands);
     EXPECT_TRUE(commands.ended()) << name;
-    EXPECT_EQ(state, Running()) << name;
+    EXPECT_EQ(state, kRunning) << name;
   }
 }
 
 TEST(SurfaceCommandsTest, NoInputIsTakenOnceTheProgramHasEnded) {
   for (bool by_window : {false, true}) {
     for (const InputCase& c : kEveryInput) {
-      ControllerState state = Running();
+      ControllerState state = kRunning;
       SurfaceCommands commands(state);
       if (by_window) {
         commands.End();
@@ -75,7 +75,7 @@ TEST(SurfaceCommandsTest, NoInputIsTakenOnceTheProgramHasEnded) {
       }
       c.input(commands);
       EXPECT_TRUE(commands.ended()) << c.name;
-      EXPECT_EQ(state, Running()) << c.name << " after the end";
+      EXPECT_EQ(state, kRunning) << c.name << " after the end";
     }
   }
 }

@@ -210,6 +210,19 @@ describe('pointer', () => {
   });
 });
 
+test('a pause with no steps (the pointer held left of the surface) still lets the page take input', async () => {
+  const { context, page } = await OpenPage(browser, paths.url);
+  await RunAtFullPace(page);
+  await page.mouse.down();
+  await page.mouse.move(...(await Inner(page, -40, 100)));  // k < 0: no steps at all
+  const from = (await ShownSlots(page, frames)).length;
+  await Shown(page, from + 20, from);
+  await page.keyboard.press('Escape');
+  await WaitFor('the end to be told', async () =>
+    (await page.textContent('#status')) === kEnded ? true : undefined);
+  await context.close();
+});
+
 describe('the end', () => {
   for (const [name, end] of [
     ['Escape', (page) => page.keyboard.press('Escape')],
