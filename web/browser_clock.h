@@ -1,6 +1,7 @@
 // The pause's clock in a web page.
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 
@@ -12,9 +13,8 @@ namespace valvetrain {
 // n us after it. A page has no moment of its own to paint or to queue input, so every count of
 // one step or more gives the browser at least one turn, the timer's SleepUntil(), and a turn
 // lasts at least the browser's shortest timer delay: a count shorter than that lasts one turn.
-// A longer one sleeps until a margin before its end and spins the rest. The margin is how late
-// the last turn ended past its promise, or less each turn as the earlier lateness fades (one
-// eighth a turn), at most 10 ms.
+// A longer one sleeps until a margin before its end and spins the rest. The margin is the
+// latest that one of the last 16 turns ended past its promise, plus 100 us, at most 10 ms.
 class BrowserClock final : public StepClock {
  public:
   using Duration = std::chrono::steady_clock::duration;
@@ -28,8 +28,12 @@ class BrowserClock final : public StepClock {
 
  private:
   MonotonicTimer& timer_;
+  void RecordLateness(Duration lateness);
+
   MonotonicTimer::TimePoint start_;
   Duration margin_{};
+  std::array<Duration, 16> recent_lateness_{};
+  std::size_t turns_ = 0;
 };
 
 }  // namespace valvetrain

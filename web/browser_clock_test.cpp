@@ -80,7 +80,7 @@ TEST(BrowserClockTest, TheCountIsPinnedToBeginNotToTheWait) {
   EXPECT_EQ(timer.now - start, milliseconds(20));
 }
 
-TEST(BrowserClockTest, OneVeryLateTurnCostsAtMostTenMillisecondsOfSpinningAndFades) {
+TEST(BrowserClockTest, AVeryLateTurnCostsAtMostTenMillisecondsOfSpinningForSixteenTurns) {
   FakeBrowserTimer timer;
   BrowserClock clock(timer);
   timer.lateness = std::chrono::seconds(1);  // a page in a background tab
@@ -88,16 +88,12 @@ TEST(BrowserClockTest, OneVeryLateTurnCostsAtMostTenMillisecondsOfSpinningAndFad
   clock.AwaitSteps(100'000);
   EXPECT_EQ(clock.margin(), milliseconds(10));
 
-  timer.lateness = microseconds(0);
-  std::vector<BrowserClock::Duration> margins;
-  for (int count = 0; count < 3; ++count) {
+  timer.lateness = microseconds(300);
+  for (int count = 1; count <= 16; ++count) {
     clock.Begin();
     clock.AwaitSteps(100'000);
-    margins.push_back(clock.margin());
+    EXPECT_EQ(clock.margin(), count < 16 ? milliseconds(10) : microseconds(400)) << count;
   }
-  using std::chrono::nanoseconds;
-  EXPECT_EQ(margins, (std::vector<BrowserClock::Duration>{
-                         nanoseconds(8'750'000), nanoseconds(7'656'250), nanoseconds(6'699'219)}));
 }
 
 }  // namespace

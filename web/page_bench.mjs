@@ -22,14 +22,15 @@ async function Inner(p, x, y) {
   const box = await p.locator('#surface').boundingBox();
   return [box.x + x, box.y + y];
 }
-// Mean time between pictures over `ms` with the pointer at (x, y) of the inner area.
+// The median time between pictures over `ms` with the pointer at (x, y) of the inner area (the
+// median: on a busy machine the system now and then holds the browser back for a while).
 async function PaceAt(p, x, y, ms) {
   await p.mouse.move(...(await Inner(p, x, y)));
   await sleep(300);
   const from = (await Times(p)).length;
   await sleep(ms);
   const times = await Times(p, from);
-  return (times.at(-1) - times[0]) / (times.length - 1);
+  return median(times.slice(1).map((t, i) => t - times[i]));
 }
 
 const browser = await LaunchBrowser();
@@ -56,12 +57,12 @@ try {
       '0.98 .. 1.02', worst >= 0.98 && worst <= 1.02);
 
   // The lowest right-most visible pixel: k = 16,156.3, 16,157 steps. A whole pass, with the
-  // drawing of its picture, against the pause alone.
+  // drawing of its picture, against the pause's k + 1 us.
   const slow = await PaceAt(p, 199, 399, 3000);
-  row('pass at k = 16,156 / (k+1) us', `${(slow / 16.157).toFixed(3)} (${slow.toFixed(2)} ms)`);
+  row('pass at k = 16,156 (median) / (k+1) us', `${(slow / 16.157).toFixed(3)} (${slow.toFixed(2)} ms)`);
 
   const fast = await PaceAt(p, 0, 0, 3000);
-  row('pass at k = 0', `${fast.toFixed(2)} ms (${(1000 / fast).toFixed(0)} passes/s)`);
+  row('pass at k = 0 (median)', `${fast.toFixed(2)} ms (${(1000 / fast).toFixed(0)} passes/s)`);
 
   // What the browser makes of a zero-delay timer called from a timer: emscripten_sleep(0).
   const floor = await p.evaluate(() => new Promise((resolve) => {
