@@ -24,7 +24,8 @@ namespace valvetrain {
 //   a key press that types a character, wherever the focus is (Escape: 27), except with Ctrl
 //     or Meta held, which the browser keeps for itself;
 //   a click: the primary button pressed on the surface and released over its visible part;
-//   a double-click of the primary button;
+//   a double-click of the primary button (after the clicks of both its presses, as browsers
+//     report it);
 //   every pointer movement over the surface in surface units, and beyond it while the primary
 //     button is held (the surface captures the pointer then).
 class PageWindow final : public WindowPort {
