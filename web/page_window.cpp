@@ -26,6 +26,22 @@ EM_JS(void, PrepareSurface, (int scale), {
   surface.focus({preventScroll: true});
 });
 
+// Every pointer movement over the surface (or beyond it while captured), each one the browser
+// merged into this event included, to valvetrain_surface_moved(); or none once `window` is 0.
+EM_JS(void, ListenForMoves, (void* window), {
+  const surface = document.getElementById('Picture1');
+  surface.removeEventListener('pointermove', Module.surfaceMoved);
+  if (!window) return;
+  Module.surfaceMoved = (event) => {
+    const box = surface.getBoundingClientRect();
+    const merged = event.getCoalescedEvents ? event.getCoalescedEvents() : [];
+    for (const move of merged.length ? merged : [event]) {
+      _valvetrain_surface_moved(window, move.clientX - box.left, move.clientY - box.top);
+    }
+  };
+  surface.addEventListener('pointermove', Module.surfaceMoved);
+});
+
 EM_JS(void, PaintSurface, (const void* pixels, int width, int height), {
   const bytes = new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4);
   Module.surfaceContext.putImageData(new ImageData(bytes, width, height), 0, 0);
@@ -94,7 +110,7 @@ void PageWindow::TakeInput(bool take) {
   emscripten_set_mousedown_callback(kSurface, window, false, on_mouse);
   emscripten_set_mouseup_callback(kSurface, window, false, on_mouse);
   emscripten_set_dblclick_callback(kSurface, window, false, on_mouse);
-  emscripten_set_mousemove_callback(kSurface, window, false, on_mouse);
+  ListenForMoves(window);
 }
 
 EM_BOOL PageWindow::OnKeyDown(int, const EmscriptenKeyboardEvent* event, void* window) {
@@ -123,12 +139,13 @@ EM_BOOL PageWindow::OnMouse(int type, const EmscriptenMouseEvent* event, void* w
     case EMSCRIPTEN_EVENT_DBLCLICK:
       if (primary) self.queue_.Push(SurfaceEvent::DoubleClick());
       break;
-    case EMSCRIPTEN_EVENT_MOUSEMOVE:
-      self.queue_.Push(
-          SurfaceEvent::Move(ToSurfaceUnits(event->targetX - kBorder, event->targetY - kBorder)));
-      break;
   }
   return EM_FALSE;
 }
 
 }  // namespace valvetrain
+
+extern "C" EMSCRIPTEN_KEEPALIVE void valvetrain_surface_moved(void* window, double x, double y) {
+  static_cast<valvetrain::PageWindow*>(window)->queue_.Push(valvetrain::SurfaceEvent::Move(
+      valvetrain::ToSurfaceUnits(x - valvetrain::kBorder, y - valvetrain::kBorder)));
+}

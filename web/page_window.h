@@ -13,6 +13,10 @@
 #include "web/holder_picture.h"
 #include "web/surface_events.h"
 
+// Called by the page's script with a pointer position in pixels from the surface's top-left
+// corner (its border included).
+extern "C" void valvetrain_surface_moved(void* window, double x, double y);
+
 namespace valvetrain {
 
 // The page holds #Picture1, the surface: 204 x 768 pixels with a 2-pixel sunken border, of
@@ -27,7 +31,8 @@ namespace valvetrain {
 //   a double-click of the primary button (after the clicks of both its presses, as browsers
 //     report it);
 //   every pointer movement over the surface in surface units, and beyond it while the primary
-//     button is held (the surface captures the pointer then).
+//     button is held (the surface captures the pointer then), with each of the movements that
+//     the browser merges into one event.
 class PageWindow final : public WindowPort {
  public:
   // `clock` paces the pauses; `timer` gives the browser its turns. Both must outlive the
@@ -50,6 +55,7 @@ class PageWindow final : public WindowPort {
   bool Ended() const override { return commands_.ended(); }
 
  private:
+  friend void ::valvetrain_surface_moved(void* window, double x, double y);
   void TakeInput(bool take);
 
   static EM_BOOL OnKeyDown(int type, const EmscriptenKeyboardEvent* event, void* window);
