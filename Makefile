@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The two commands: `make run` and `make test`. Both install what is missing first.
 
 BUILD_DIR ?= build
@@ -6,7 +7,8 @@ JOBS ?= $(shell nproc)
 # Everything the build, the program and the tests need, as Debian 12 packages.
 PACKAGES := cmake make g++ pkg-config qt6-base-dev qt6-qpa-plugins libxcb1-dev zlib1g-dev \
             libgtest-dev libgmock-dev libbenchmark-dev xvfb openbox xdotool \
-            desktop-file-utils appstream dpkg-dev file strace \
+            desktop-file-utils appstream dpkg-dev file strace stress-ng x11-xkb-utils \
+            scdoc lintian man-db groff-base gzip libgif-dev gifsicle \
             emscripten binaryen node-acorn nodejs chromium
 
 # The web page, built with emscripten in its own folder beside the program's build. Debian's
@@ -16,7 +18,7 @@ EMSCRIPTEN_ENV := NODE_PATH=/usr/share/nodejs
 
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 
-.PHONY: deps build web run test test-asan bench package clean
+.PHONY: deps build web run test test-stress test-asan bench package clean
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do \
@@ -48,6 +50,16 @@ run: build
 test: build web
 	cd $(BUILD_DIR) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 
+# The end-to-end and window tests five times over while a CPU hog keeps every core busy: a
+# test that fails now and then under load fails here.
+STRESS_REPEAT ?= 5
+test-stress: build
+	@cd $(BUILD_DIR) && { stress-ng --cpu $(JOBS) --quiet & hog=$$!; \
+	  trap 'kill $$hog 2>/dev/null; wait $$hog 2>/dev/null' EXIT; \
+	  echo "stress-ng keeps $(JOBS) cores busy (process $$hog)"; \
+	  ctest -L '^(e2e|view)$$' --repeat until-fail:$(STRESS_REPEAT) --output-on-failure \
+	    --no-tests=error -j $(JOBS); }
+
 # The whole suite again, built with AddressSanitizer (LeakSanitizer on) and
 # UndefinedBehaviorSanitizer; any report fails the run.
 ASAN_DIR := build-asan
@@ -63,7 +75,7 @@ test-asan: deps
 # Benchmarks, then start-up and memory against the floor program under Xvfb, then the web
 # page in headless Chromium; see BENCHMARKS.md.
 bench: build web
-	$(BUILD_DIR)/bin/valvetrain-bench --startup-runs=10 --json=$(BUILD_DIR)/bench.json
+	$(BUILD_DIR)/bin/valvetrain-bench --startup-runs=10 --pause-lateness --json=$(BUILD_DIR)/bench.json
 	VALVETRAIN_PAGE=$(WEB_DIR)/valvetrain.html node web/page_bench.mjs
 
 # A Debian package in build/package/.

@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "cli/command_line.h"
 #include "controller/step_clock.h"
 #include "view/form1.h"
+#include "view/scale_factor.h"
 
 namespace {
 
@@ -34,6 +36,7 @@ void ReportToolkitFailure(QtMsgType type, const QMessageLogContext&, const QStri
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  if (const auto status = valvetrain::AnswerCommandLine(argc, argv)) return *status;
   if (!DisplayAvailable()) {
     std::fputs("valvetrain: no display to open a window on (DISPLAY is not set)\n", stderr);
     return 1;
@@ -42,7 +45,9 @@ int main(int argc, char* argv[]) {
   int toolkit_argc = argc > 0 ? 1 : 0;
   char* toolkit_argv[] = {argc > 0 ? argv[0] : nullptr, nullptr};
 
-  // One-bit pictures stay crisp only at whole scale factors: 1.5 becomes 2, 1.25 becomes 1.
+  // One-bit pictures stay crisp only at whole scale factors: 1.5 becomes 2, 1.25 becomes 1,
+  // whether the screen or the environment asks for them.
+  valvetrain::UseWholeScaleFactors();
   QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
   const QtMessageHandler previous = qInstallMessageHandler(ReportToolkitFailure);
   QApplication app(toolkit_argc, toolkit_argv);

@@ -1,7 +1,13 @@
 #include "bench/startup_comparison.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <memory>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -29,17 +35,27 @@ bool Matches(const Capture& capture, const std::function<bool(int, int)>& black)
   return true;
 }
 
-void Measure(e2e::XSession& session, const std::string& path, const std::string& caption,
-             const std::function<bool(const Capture&)>& shows_picture, StartupFigures& figures) {
+using ShowsPicture = std::function<bool(const Capture&)>;
+
+// Starts `argv` and returns once its window shows a picture.
+e2e::ChildProcess StartUntilPicture(e2e::XSession& session, const std::vector<std::string>& argv,
+                                    const std::string& caption, const ShowsPicture& shows_picture) {
   const auto start = Clock::now();
-  e2e::ChildProcess process = session.Start({path});
+  e2e::ChildProcess process = session.Start(argv);
   const xcb_window_t window = session.WaitForWindow(caption, milliseconds(10'000));
-  if (window == 0) throw std::runtime_error(path + ": no window");
+  if (window == 0) throw std::runtime_error(argv[0] + ": no window");
   while (!shows_picture(session.CaptureArea(window, 2, 2, 200, 400))) {
     if (Clock::now() - start > std::chrono::seconds(10)) {
-      throw std::runtime_error(path + ": no picture");
+      throw std::runtime_error(argv[0] + ": no picture");
     }
   }
+  return process;
+}
+
+void Measure(e2e::XSession& session, const std::string& path, const std::string& caption,
+             const ShowsPicture& shows_picture, StartupFigures& figures) {
+  const auto start = Clock::now();
+  e2e::ChildProcess process = StartUntilPicture(session, {path}, caption, shows_picture);
   figures.first_picture_ms.push_back(
       std::chrono::duration<double, std::milli>(Clock::now() - start).count());
   std::this_thread::sleep_until(start + std::chrono::seconds(2));
@@ -47,39 +63,85 @@ void Measure(e2e::XSession& session, const std::string& path, const std::string&
   process.Kill();
 }
 
+// User plus system time of process `pid`, in seconds.
+double CpuSeconds(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  const std::string stat{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  // Fields after the command name, which ends with the last ')': state is field 3, utime 14.
+  std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+  std::string field;
+  double ticks = 0;
+  for (int number = 3; number <= 15 && fields >> field; ++number) {
+    if (number >= 14) ticks += std::stod(field);
+  }
+  return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+double CpuShare(e2e::XSession& session, const std::vector<std::string>& argv,
+                const std::string& caption, const ShowsPicture& shows_picture, int seconds) {
+  e2e::ChildProcess process = StartUntilPicture(session, argv, caption, shows_picture);
+  const double before = CpuSeconds(process.pid());
+  const auto start = Clock::now();
+  std::this_thread::sleep_for(std::chrono::seconds(seconds));
+  const double used = CpuSeconds(process.pid()) - before;
+  const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+  process.Kill();
+  return used / elapsed;
+}
+
+// Any of the program's frames (slot 0 is on screen only while the frame table fills), or either
+// of the floor's two pictures, filling the surface's inner area.
+struct PictureTests {
+  ShowsPicture program, floor;
+};
+
+PictureTests MakePictureTests() {
+  auto frames = std::make_shared<std::vector<FramePicture>>(DrawFrameSet());
+  auto floor_pictures = std::make_shared<std::vector<QImage>>(
+      std::vector{FloorWindow::Picture(0), FloorWindow::Picture(1)});
+  return {[frames](const Capture& c) {
+            for (const FramePicture& frame : *frames) {
+              if (Matches(c, [&](int x, int y) { return frame.IsBlack(x, y); })) return true;
+            }
+            return false;
+          },
+          [floor_pictures](const Capture& c) {
+            for (const QImage& picture : *floor_pictures) {
+              if (Matches(c, [&](int x, int y) { return qGray(picture.pixel(x, y)) == 0; })) {
+                return true;
+              }
+            }
+            return false;
+          }};
+}
+
 }  // namespace
+
+StartupComparison CompareStartup(const std::string& program, const std::string& floor, int runs) {
+  const PictureTests tests = MakePictureTests();
+  e2e::XSession session;
+  StartupComparison result;
+  for (int run = 0; run < runs; ++run) {
+    Measure(session, program, kProgramCaption, tests.program, result.program);
+    Measure(session, floor, kFloorCaption, tests.floor, result.floor);
+  }
+  return result;
+}
+
+IdleShares CompareIdleCost(const std::string& program, const std::string& floor, int seconds) {
+  const PictureTests tests = MakePictureTests();
+  e2e::XSession session;
+  IdleShares shares;
+  shares.program = CpuShare(session, {program}, kProgramCaption, tests.program, seconds);
+  shares.floor = CpuShare(session, {floor, "--idle"}, kFloorCaption, tests.floor, seconds);
+  return shares;
+}
 
 double Median(std::vector<double> values) {
   if (values.empty()) return 0;
   std::sort(values.begin(), values.end());
   const size_t n = values.size();
   return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-StartupComparison CompareStartup(const std::string& program, const std::string& floor, int runs) {
-  const std::vector<FramePicture> frames = DrawFrameSet();
-  const QImage floor_pictures[2] = {FloorWindow::Picture(0), FloorWindow::Picture(1)};
-  // Slot 0 is on screen only while the frame table fills; any frame counts.
-  const auto shows_a_frame = [&](const Capture& c) {
-    for (const FramePicture& frame : frames) {
-      if (Matches(c, [&](int x, int y) { return frame.IsBlack(x, y); })) return true;
-    }
-    return false;
-  };
-  const auto shows_floor_picture = [&](const Capture& c) {
-    for (const QImage& picture : floor_pictures) {
-      if (Matches(c, [&](int x, int y) { return qGray(picture.pixel(x, y)) == 0; })) return true;
-    }
-    return false;
-  };
-
-  e2e::XSession session;
-  StartupComparison result;
-  for (int run = 0; run < runs; ++run) {
-    Measure(session, program, kProgramCaption, shows_a_frame, result.program);
-    Measure(session, floor, kFloorCaption, shows_floor_picture, result.floor);
-  }
-  return result;
 }
 
 }  // namespace valvetrain

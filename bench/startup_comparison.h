@@ -22,6 +22,15 @@ struct StartupComparison {
 // floor's two pictures, filling the surface's inner area.
 StartupComparison CompareStartup(const std::string& program, const std::string& floor, int runs);
 
+// The share of one core that `program` (at its start pace, no input) and `floor` (started with
+// --idle: its window shown, nothing to do) use over `seconds` once their first picture is on
+// screen, from the process's CPU time in /proc; under Xvfb with openbox.
+struct IdleShares {
+  double program = 0;
+  double floor = 0;
+};
+IdleShares CompareIdleCost(const std::string& program, const std::string& floor, int seconds);
+
 double Median(std::vector<double> values);
 
 }  // namespace valvetrain

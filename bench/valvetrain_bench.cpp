@@ -1,10 +1,11 @@
 // Benchmarks of the animation's hot path: the pause, one whole pass, and drawing the frames.
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 #include <benchmark/benchmark.h>
-
 #include <unistd.h>
 
 #include <QApplication>
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -14,8 +15,10 @@
 #include <vector>
 
 #include "bench/floor_window.h"
+#include "bench/gif_comparison.h"
 #include "bench/startup_comparison.h"
 #include "controller/step_clock.h"
+#include "exporter/export.h"
 #include "frames/frame_set.h"
 #include "view/form1.h"
 
@@ -46,6 +49,7 @@ BENCHMARK(BM_Pause)
     ->Arg(0)
     ->Arg(1000)
     ->Arg(10000)
+    ->Arg(16156)
     ->Arg(100000)
     ->Arg(1000000)
     ->UseRealTime()
@@ -88,6 +92,23 @@ BENCHMARK(BM_DrawAllFrames)
     ->ReportAggregatesOnly(true);
 
 }  // namespace
+
+// How late each of `pauses` counts of `steps` steps ends past its deadline, in microseconds,
+// sorted.
+std::vector<double> PauseLateness(int pauses, std::int64_t steps) {
+  MicrosecondClock clock;
+  std::vector<double> lateness;
+  for (int i = 0; i < pauses; ++i) {
+    const auto before = std::chrono::steady_clock::now();
+    clock.Begin();
+    clock.AwaitSteps(steps);
+    const auto late = std::chrono::steady_clock::now() - before - std::chrono::microseconds(steps);
+    lateness.push_back(std::chrono::duration<double, std::micro>(late).count());
+  }
+  std::sort(lateness.begin(), lateness.end());
+  return lateness;
+}
+
 }  // namespace valvetrain
 
 namespace {
@@ -106,8 +127,8 @@ class MedianCollector final : public benchmark::ConsoleReporter {
       if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "median") continue;
       const double to_us = 1e6 / benchmark::GetTimeUnitMultiplier(run.time_unit);
       const std::string& args = run.run_name.args;
-      medians[run.run_name.function_name + (args.empty() ? "" : "/" + args)] = {run.GetAdjustedRealTime() * to_us,
-                                     run.GetAdjustedCPUTime() * to_us};
+      medians[run.run_name.function_name + (args.empty() ? "" : "/" + args)] = {
+          run.GetAdjustedRealTime() * to_us, run.GetAdjustedCPUTime() * to_us};
     }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -142,14 +163,18 @@ using valvetrain::StartupComparison;
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  // Our own options: --startup-runs=N (0 skips the start-up comparison) and --json=FILE.
+  // Our own options: --startup-runs=N (0 skips the start-up comparison and the idle cost),
+  // --pause-lateness (1,000 pauses of 10 ms) and --json=FILE.
   int startup_runs = 0;
+  bool pause_lateness = false;
   std::string json_path;
   std::vector<char*> args;
   for (int i = 0; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg.rfind("--startup-runs=", 0) == 0) {
       startup_runs = std::stoi(arg.substr(15));
+    } else if (arg == "--pause-lateness") {
+      pause_lateness = true;
     } else if (arg.rfind("--json=", 0) == 0) {
       json_path = arg.substr(7);
     } else {
@@ -172,8 +197,23 @@ int main(int argc, char** argv) {
     const auto found = m.find("BM_Pause/" + std::to_string(k));
     if (found == m.end()) continue;
     const double ratio = found->second.real_us / (k + 1);
-    goals.push_back({"pause k=" + std::to_string(k) + " / (k+1) us", ratio, "", "0.98 .. 1.02",
-                     ratio >= 0.98 && ratio <= 1.02});
+    goals.push_back({"pause k=" + std::to_string(k) + " / (k+1) us", ratio, "", "0.99 .. 1.01",
+                     ratio >= 0.99 && ratio <= 1.01});
+  }
+  for (auto [k, most] : {std::pair{1000000, 0.01}, std::pair{16156, 0.05}}) {
+    const auto found = m.find("BM_Pause/" + std::to_string(k));
+    if (found == m.end()) continue;
+    const double share = found->second.cpu_us / found->second.real_us;
+    goals.push_back({"pause k=" + std::to_string(k) + ", CPU time / real time", share, "",
+                     "<= " + Fixed(most, 2), share <= most});
+  }
+  if (pause_lateness) {
+    const std::vector<double> lateness = valvetrain::PauseLateness(1000, 10001);
+    const double p99 = lateness[lateness.size() * 99 / 100];
+    goals.push_back(
+        {"pause end past deadline, k=10000, p99 of 1000", p99, "us", "<= 50", p99 <= 50});
+    goals.push_back({"pause end past deadline, k=10000, median", lateness[lateness.size() / 2],
+                     "us", "", true});
   }
   if (auto found = m.find("BM_Pause/0"); found != m.end()) {
     goals.push_back({"pause k=0", found->second.real_us, "us", "< 3", found->second.real_us < 3});
@@ -189,6 +229,17 @@ int main(int argc, char** argv) {
   if (auto found = m.find("BM_DrawAllFrames"); found != m.end()) {
     const double ms = found->second.real_us / 1000;
     goals.push_back({"draw all 54 pictures", ms, "ms", "< 5", ms < 5});
+  }
+  for (const auto& [setting, name] : {std::pair{0, "GIF, setting 0 (18 frames)"},
+                                      std::pair{valvetrain::kAllSettings, "GIF, all 54 frames"}}) {
+    const valvetrain::GifComparison gif =
+        valvetrain::CompareGif(setting, std::filesystem::temp_directory_path().string());
+    const std::string figure = std::string(name);
+    goals.push_back({figure + ", ours", gif.ours_bytes, "B", "", true});
+    goals.push_back({figure + ", gifsicle -O3", gif.gifsicle_bytes, "B", "", true});
+    goals.push_back({figure + ", ours / gifsicle", gif.ours_bytes / gif.gifsicle_bytes, "",
+                     "<= 1", gif.gifsicle_bytes > 0 && gif.ours_bytes <= gif.gifsicle_bytes});
+    goals.push_back({figure + ", time to write ours", gif.write_ms, "ms", "", true});
   }
   if (startup_runs > 0) {
     const std::string folder = ProgramFolder();
@@ -207,6 +258,11 @@ int main(int argc, char** argv) {
     goals.push_back({"resident memory, floor" + runs, floor_mib, "MiB", "", true});
     goals.push_back(
         {"memory - floor", program_mib - floor_mib, "MiB", "<= 2", program_mib - floor_mib <= 2});
+    const valvetrain::IdleShares idle =
+        valvetrain::CompareIdleCost(folder + "/valvetrain", folder + "/valvetrain-floor", 10);
+    goals.push_back({"CPU share at the start pace, valvetrain (10 s)", idle.program, "", "<= 0.02",
+                     idle.program <= 0.02});
+    goals.push_back({"CPU share of an idle window, floor (10 s)", idle.floor, "", "", true});
   }
 
   std::printf("\n%-52s %12s  %-14s %s\n", "figure", "value", "goal", "");

@@ -16,7 +16,7 @@ class WindowPort {
   // The picture of frame holder `number`, 1..54. It lives as long as the window.
   virtual const HolderPicture* Image(int number) const = 0;
 
-  // Puts `picture` on the drawing surface; it is repainted by the next ProcessPendingEvents().
+  // Puts `picture` on the drawing surface and repaints it at once.
   virtual void Show(const HolderPicture* picture) = 0;
 
   // Handles every queued window event (repaints and input) once, then returns.

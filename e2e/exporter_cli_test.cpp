@@ -1,9 +1,24 @@
 // The frame exporter's command line.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <random>
+#include <thread>
 
 #include "e2e/x_session.h"
 
@@ -17,12 +32,103 @@ CommandResult Export(const std::vector<std::string>& arguments) {
   return RunCommand(argv, EnvironmentWith({}), milliseconds(20'000));
 }
 
-int Lines(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
+int Lines(const std::string& text) {
+  return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
 
-TEST(ExporterCommandTest, HelpPrintsUsage) {
-  const CommandResult result = Export({"--help"});
-  EXPECT_EQ(result.status, 0);
-  EXPECT_TRUE(result.standard_error.empty());
+std::string Contents(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// How a run of the exporter ended, and what it wrote to standard output and standard error.
+struct Outcome {
+  std::optional<int> status;  // nullopt when it was ended by a signal
+  int signal = 0;
+  std::string output, error;
+};
+
+Outcome ExportCapturing(const std::vector<std::string>& arguments) {
+  std::vector<std::string> argv = {VALVETRAIN_FRAMES};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  int out[2], err[2];
+  if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+  ChildProcess child(argv, EnvironmentWith({}), out[1], err[1]);
+  close(out[1]);
+  close(err[1]);
+  Outcome outcome;
+  pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+  std::string* into[2] = {&outcome.output, &outcome.error};
+  for (int open = 2; open > 0 && poll(fds, 2, 60'000) > 0;) {
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+      char buffer[4096];
+      const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+      if (n > 0) {
+        into[i]->append(buffer, static_cast<size_t>(n));
+      } else {
+        close(fds[i].fd);
+        fds[i].fd = -1;
+        --open;
+      }
+    }
+  }
+  for (const pollfd& p : fds) {
+    if (p.fd >= 0) close(p.fd);
+  }
+  outcome.status = child.WaitForExit(milliseconds(60'000));
+  outcome.signal = child.signal();
+  return outcome;
+}
+
+// Files below `folder` with names ending in ".part", as temporary files have, except `planted`.
+std::vector<std::string> TemporaryFiles(const fs::path& folder,
+                                        const std::vector<fs::path>& planted = {}) {
+  std::vector<std::string> found;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    if (entry.path().extension() == ".part" &&
+        std::find(planted.begin(), planted.end(), entry.path()) == planted.end()) {
+      found.push_back(entry.path().string());
+    }
+  }
+  return found;
+}
+
+bool IsLinkTo(const fs::path& link, const fs::path& to) {
+  return fs::is_symlink(link) && fs::read_symlink(link) == to;
+}
+
+mode_t Kind(const fs::path& path) {
+  struct stat status {};
+  if (lstat(path.c_str(), &status) != 0) return 0;
+  return status.st_mode & S_IFMT;
+}
+
+class ExporterTargetTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() / ("valvetrain-exporter-targets-" + std::to_string(getpid()));
+    fs::remove_all(root_);
+    fs::create_directories(root_);
+    ASSERT_EQ(Export({"--icon", "16", (root_ / "reference.png").string()}).status, 0);
+    icon_ = Contents(root_ / "reference.png");
+    fs::remove(root_ / "reference.png");
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  fs::path root_;
+  std::string icon_;  // what --icon 16 writes
+};
+
+TEST(ExporterCommandTest, HelpListsEveryOption) {
+  const Outcome outcome = ExportCapturing({"--help"});
+  EXPECT_EQ(outcome.status, std::optional<int>(0));
+  EXPECT_TRUE(outcome.error.empty());
+  for (const char* option : {"FOLDER", "--sheet FILE", "--icon SIZE FILE", "--gif FILE",
+                             "--setting 0|1|2|all", "--delay CS", "--help",
+                             "A FILE of - (for --sheet, --icon and --gif) means standard output"}) {
+    EXPECT_NE(outcome.output.find(option), std::string::npos) << option;
+  }
 }
 
 TEST(ExporterCommandTest, WritesTheFramesAndTheSheet) {
@@ -46,6 +152,10 @@ TEST(ExporterCommandTest, BadUseGetsOneLineAndStatusTwo) {
   } cases[] = {
       {"nothing to write", {}},
       {"icon size out of range", {"--icon", "0", "icon.png"}},
+      {"icon size with letters after it", {"--icon", "16abc", "icon.png"}},
+      {"an option as the icon's file", {"--icon", "32", "--sheet"}},
+      {"unknown lift setting", {"--gif", "a.gif", "--setting", "4"}},
+      {"delay out of range", {"--gif", "a.gif", "--delay", "1"}},
       {"icon without a file", {"--icon", "32"}},
       {"unknown option", {"--frobnicate"}},
       {"two folders", {"a", "b"}},
@@ -60,6 +170,245 @@ TEST(ExporterCommandTest, BadUseGetsOneLineAndStatusTwo) {
     EXPECT_EQ(result.standard_error.rfind("valvetrain-frames: ", 0), 0u) << c.name;
   }
   fs::remove(file);
+}
+
+TEST_F(ExporterTargetTest, HostileTargetsAreWrittenThroughRefusedOrReportedTruly) {
+  const fs::path& r = root_;
+  const std::string icon = icon_;
+  const auto make_socket = [](const fs::path& path) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    close(fd);
+  };
+  const struct {
+    const char* name;
+    std::function<void()> prepare;
+    std::vector<std::string> arguments;
+    int status;
+    const char* reason;  // a part of the error line; "" when the run succeeds
+    std::function<void(const Outcome&)> check;
+  } cases[] = {
+      {"a link at the target",
+       [&] {
+         std::ofstream(r / "target.txt") << "old";
+         fs::create_symlink("target.txt", r / "link.png");
+       },
+       {"--icon", "16", (r / "link.png").string()},
+       0,
+       "",
+       [&](const Outcome&) {
+         EXPECT_TRUE(IsLinkTo(r / "link.png", "target.txt"));
+         EXPECT_EQ(Contents(r / "target.txt"), icon);
+       }},
+      {"a link to a file not there yet",
+       [&] { fs::create_symlink("made.png", r / "link.png"); },
+       {"--icon", "16", (r / "link.png").string()},
+       0,
+       "",
+       [&](const Outcome&) {
+         EXPECT_TRUE(IsLinkTo(r / "link.png", "made.png"));
+         EXPECT_EQ(Contents(r / "made.png"), icon);
+       }},
+      {"links and files at the old temporary names",
+       [&] {
+         std::ofstream(r / "victim.txt") << "victim";
+         fs::create_directories(r / "frames");
+         fs::create_symlink(r / "victim.txt", r / "frames" / "frame01.bmp.part");
+         std::ofstream(r / "frames" / "frame02.bmp.part") << "mine";
+       },
+       {(r / "frames").string()},
+       0,
+       "",
+       [&](const Outcome&) {
+         EXPECT_EQ(Contents(r / "victim.txt"), "victim");
+         EXPECT_TRUE(IsLinkTo(r / "frames" / "frame01.bmp.part", r / "victim.txt"));
+         EXPECT_EQ(Contents(r / "frames" / "frame02.bmp.part"), "mine");
+         EXPECT_EQ(Kind(r / "frames" / "frame01.bmp"), S_IFREG);
+         EXPECT_EQ(fs::file_size(r / "frames" / "frame01.bmp"), 11262u);
+       }},
+      {"a FIFO read by a child process",
+       [&] { mkfifo((r / "fifo.png").c_str(), 0600); },
+       {"--icon", "16", (r / "fifo.png").string()},
+       0,
+       "",
+       [&](const Outcome&) { EXPECT_EQ(Kind(r / "fifo.png"), S_IFIFO); }},
+      {"/dev/null",
+       [] {},
+       {"--icon", "16", "/dev/null"},
+       0,
+       "",
+       [&](const Outcome&) { EXPECT_EQ(Kind("/dev/null"), S_IFCHR); }},
+      {"- for standard output",
+       [] {},
+       {"--icon", "16", "-"},
+       0,
+       "",
+       [&](const Outcome& o) { EXPECT_EQ(o.output, icon); }},
+      {"/dev/stdout into a pipe",
+       [] {},
+       {"--icon", "16", "/dev/stdout"},
+       0,
+       "",
+       [&](const Outcome& o) { EXPECT_EQ(o.output, icon); }},
+      {"a folder at the target",
+       [&] { fs::create_directories(r / "out.png"); },
+       {"--icon", "16", (r / "out.png").string()},
+       2,
+       "Is a directory",
+       [&](const Outcome&) { EXPECT_TRUE(fs::is_empty(r / "out.png")); }},
+      {"a socket at the target",
+       [&] { make_socket(r / "socket.png"); },
+       {"--icon", "16", (r / "socket.png").string()},
+       2,
+       "socket",
+       [&](const Outcome&) { EXPECT_EQ(Kind(r / "socket.png"), S_IFSOCK); }},
+      {"/dev/full",
+       [] {},
+       {"--icon", "16", "/dev/full"},
+       2,
+       "No space left on device",
+       [&](const Outcome&) { EXPECT_EQ(Kind("/dev/full"), S_IFCHR); }},
+      {"a missing folder",
+       [] {},
+       {"--sheet", (r / "no" / "such" / "s.png").string()},
+       2,
+       "No such file or directory",
+       [&](const Outcome&) { EXPECT_FALSE(fs::exists(r / "no")); }},
+      {"a missing folder with a newline in its name",
+       [] {},
+       {"--sheet", (r / "a\nb" / "s.png").string()},
+       2,
+       "a\\nb/s.png': No such file",
+       [](const Outcome&) {}},
+      {"the GIF in a missing folder",
+       [] {},
+       {"--gif", (r / "no" / "a.gif").string()},
+       2,
+       "No such file or directory",
+       [&](const Outcome&) { EXPECT_FALSE(fs::exists(r / "no")); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(r);
+    fs::create_directories(r);
+    c.prepare();
+    ChildProcess reader;
+    if (fs::is_fifo(r / "fifo.png")) {
+      reader = ChildProcess(
+          {"sh", "-c", "cat \"$0\" > \"$1\"", (r / "fifo.png").string(), (r / "copy.png").string()},
+          EnvironmentWith({}));
+    }
+    const Outcome outcome = ExportCapturing(c.arguments);
+    EXPECT_EQ(outcome.status, std::optional<int>(c.status)) << outcome.error;
+    if (c.status == 0) {
+      EXPECT_EQ(outcome.error, "");
+    } else {
+      EXPECT_EQ(Lines(outcome.error), 1) << outcome.error;
+      EXPECT_NE(outcome.error.find(c.reason), std::string::npos) << outcome.error;
+    }
+    if (reader.pid() > 0) {
+      EXPECT_EQ(reader.WaitForExit(milliseconds(20'000)), 0);
+      EXPECT_EQ(Contents(r / "copy.png"), icon);
+    }
+    c.check(outcome);
+    EXPECT_EQ(
+        TemporaryFiles(r, {r / "frames" / "frame01.bmp.part", r / "frames" / "frame02.bmp.part"}),
+        std::vector<std::string>{});
+  }
+}
+
+TEST_F(ExporterTargetTest, AFullFileSystemIsReportedAndKeepsTheCompleteFiles) {
+  const fs::path full = root_ / "full";
+  fs::create_directories(full);
+  if (mount("valvetrain-test", full.c_str(), "tmpfs", 0, "size=16k") != 0) {
+    GTEST_SKIP() << "cannot mount a small file system here: " << std::strerror(errno);
+  }
+  const Outcome outcome = ExportCapturing({(full / "frames").string()});
+  EXPECT_EQ(outcome.status, std::optional<int>(2));
+  EXPECT_EQ(Lines(outcome.error), 1) << outcome.error;
+  EXPECT_NE(outcome.error.find("No space left on device"), std::string::npos) << outcome.error;
+  EXPECT_EQ(TemporaryFiles(full), std::vector<std::string>{});
+  int complete = 0;
+  for (const auto& entry : fs::directory_iterator(full / "frames")) {
+    EXPECT_EQ(fs::file_size(entry.path()), 11262u) << entry.path();
+    ++complete;
+  }
+  EXPECT_GE(complete, 1);
+  EXPECT_LT(complete, 54);
+  umount(full.c_str());
+}
+
+// What a run left, from none of the files to all of them.
+std::string Phase(const fs::path& folder) {
+  int frames = 0;
+  if (fs::exists(folder / "frames")) {
+    for (const auto& entry : fs::directory_iterator(folder / "frames")) {
+      frames += entry.path().extension() == ".bmp";
+    }
+  }
+  if (fs::exists(folder / "anim.gif")) return "all written";
+  if (fs::exists(folder / "sheet.png")) return "frames and sheet";
+  if (frames == 54) return "all frames";
+  if (frames > 0) return "some frames";
+  return "nothing";
+}
+
+TEST_F(ExporterTargetTest, InterruptedAtAnyMomentItLeavesNoTemporaryFile) {
+  const auto arguments = [](const fs::path& folder) {
+    return std::vector<std::string>{VALVETRAIN_FRAMES, (folder / "frames").string(),
+                                    "--sheet",         (folder / "sheet.png").string(),
+                                    "--gif",           (folder / "anim.gif").string()};
+  };
+  const fs::path whole = root_ / "whole";
+  const auto started = std::chrono::steady_clock::now();
+  ASSERT_EQ(RunCommand(arguments(whole), EnvironmentWith({}), milliseconds(60'000)).status, 0);
+  const auto duration = std::chrono::steady_clock::now() - started;
+  const std::string sheet = Contents(whole / "sheet.png"), gif = Contents(whole / "anim.gif");
+
+  // Half the runs are interrupted in their first 30 ms, while the pictures are written; the
+  // others at any moment up to twice an uninterrupted run (the machine may be busier later).
+  std::mt19937 random(15);
+  std::uniform_int_distribution<long> early(0, 30'000),
+      any(0, std::chrono::duration_cast<std::chrono::microseconds>(duration).count() * 2);
+  std::map<std::string, int> phases;
+  for (int run = 0; run < 80; ++run) {
+    const fs::path folder = root_ / std::to_string(run);
+    const int signal_number = run % 4 < 2 ? SIGINT : SIGTERM;
+    const long moment = run % 2 == 0 ? early(random) : any(random);
+    ChildProcess child(arguments(folder), EnvironmentWith({}));
+    std::this_thread::sleep_for(std::chrono::microseconds(moment));
+    kill(child.pid(), signal_number);
+    const std::optional<int> status = child.WaitForExit(milliseconds(60'000));
+    EXPECT_TRUE(status == 0 || child.signal() == signal_number)
+        << "run " << run << ": status " << status.value_or(-1) << ", signal " << child.signal();
+    if (!fs::exists(folder)) {
+      ++phases["nothing"];
+      continue;
+    }
+    EXPECT_EQ(TemporaryFiles(folder), std::vector<std::string>{}) << "run " << run;
+    if (fs::exists(folder / "frames")) {
+      for (const auto& entry : fs::directory_iterator(folder / "frames")) {
+        EXPECT_EQ(fs::file_size(entry.path()), 11262u) << "run " << run << ": " << entry.path();
+      }
+    }
+    if (fs::exists(folder / "sheet.png")) {
+      EXPECT_EQ(Contents(folder / "sheet.png"), sheet) << "run " << run;
+    }
+    if (fs::exists(folder / "anim.gif")) {
+      EXPECT_EQ(Contents(folder / "anim.gif"), gif) << "run " << run;
+    }
+    ++phases[Phase(folder)];
+  }
+  std::string seen;
+  for (const auto& [phase, runs] : phases) seen += phase + ": " + std::to_string(runs) + "; ";
+  std::printf("interrupted runs by what they had written: %s\n", seen.c_str());
+  // Each stretch of the work was interrupted at least once.
+  for (const char* phase : {"some frames", "frames and sheet", "all written"}) {
+    EXPECT_GT(phases[phase], 0) << phase << " never hit; " << seen;
+  }
 }
 
 }  // namespace

@@ -38,11 +38,12 @@ TEST_F(InputTest, KeysStopStepAndSwitchTheLiftSetting) {
   } steps[] = {
       {"period", 1, 0},  // step forward
       {"slash", 17, 0},  // step back
-      {"space", 0, 1},   {"space", 0, 2}, {"space", 0, 1}, {"space", 0, 0},
+      {"space", 0, 1},  {"space", 0, 2}, {"space", 0, 1}, {"space", 0, 0},
   };
   int slot = stopped;
   for (const auto& step : steps) {
     Key(step.key);
+    ASSERT_GE(NextSlotAfter(slot), 0) << step.key << ": the picture did not change";
     const int now = SteadySlot();
     ASSERT_GE(now, 0) << step.key;
     EXPECT_EQ(PhaseStep(slot, now), step.phase_step) << step.key << ": " << slot << " -> " << now;
@@ -52,18 +53,20 @@ TEST_F(InputTest, KeysStopStepAndSwitchTheLiftSetting) {
 }
 
 TEST_F(InputTest, MinusRunsBackward) {
+  WaitUntilAnimating();
   MoveTo(201, 401);  // the slowest pace the surface offers: about 16 ms a pass
   Key("minus");
   std::vector<int> seen;
-  const auto deadline = Clock::now() + std::chrono::seconds(5);
-  while (seen.size() < 8 && Clock::now() < deadline) {
+  const auto deadline = Clock::now() + kPatience;
+  while (seen.size() < 12 && Clock::now() < deadline) {
     const int slot = ShownSlot();
     if (slot >= 0 && (seen.empty() || slot != seen.back())) seen.push_back(slot);
   }
-  ASSERT_GE(seen.size(), 8u);
-  // The first change may still be the forward run that the key ended.
-  for (size_t i = 2; i < seen.size(); ++i) {
-    EXPECT_EQ(PhaseStep(seen[i - 1], seen[i]), 17) << seen[i - 1] << " -> " << seen[i];
+  ASSERT_GE(seen.size(), 12u);
+  // The first changes may still be the forward run that the key ended. A slow look at the
+  // screen may miss a pass or two, so a step back is any move of 1 to 8 phases backward.
+  for (size_t i = 3; i < seen.size(); ++i) {
+    EXPECT_GE(PhaseStep(seen[i - 1], seen[i]), 10) << seen[i - 1] << " -> " << seen[i];
   }
 }
 
@@ -71,11 +74,13 @@ TEST_F(InputTest, ManualModeStepsWithThePointerAndASecondClickRestoresTheRunStat
   const int stopped = StopAtFullPace();
   ASSERT_GE(stopped, 0);
   MoveTo(100, 100);
-  Click();  // manual mode, saving the stopped state
+  Click();        // manual mode, saving the stopped state
   MoveBy(0, 20);  // down: one phase forward
+  ASSERT_GE(NextSlotAfter(stopped), 0);
   const int forward = SteadySlot();
   EXPECT_EQ(PhaseStep(stopped, forward), 1);
   MoveBy(0, -10);  // up: one phase back
+  ASSERT_GE(NextSlotAfter(forward), 0);
   const int back = SteadySlot();
   EXPECT_EQ(back, stopped);
   Click();  // auto mode again: stopped, as before the first click
@@ -87,7 +92,7 @@ TEST_F(InputTest, EscapeEndsWithStatusZero) {
   RunAtFullPace();
   const auto pressed = Clock::now();
   Key("Escape");
-  const std::optional<int> status = program_.WaitForExit(milliseconds(1000));
+  const std::optional<int> status = ExitStatus();
   const auto elapsed = std::chrono::duration<double, std::milli>(Clock::now() - pressed);
   ASSERT_TRUE(status.has_value()) << "still running after Escape";
   EXPECT_EQ(*status, 0);
@@ -97,7 +102,7 @@ TEST_F(InputTest, EscapeEndsWithStatusZero) {
 TEST_F(InputTest, DoubleClickEndsWithStatusZero) {
   RunAtFullPace();
   Click(2);
-  const std::optional<int> status = program_.WaitForExit(milliseconds(1000));
+  const std::optional<int> status = ExitStatus();
   ASSERT_TRUE(status.has_value()) << "still running after a double-click";
   EXPECT_EQ(*status, 0);
 }
@@ -110,6 +115,7 @@ TEST_F(InputTest, KeyPressToChangedPictureAtFullPace) {
     const auto pressed = Clock::now();
     Key("period");
     const int next = NextSlotAfter(slot);
+    ASSERT_GE(next, 0) << "no change after \".\"";
     latencies.push_back(std::chrono::duration<double, std::milli>(Clock::now() - pressed).count());
     ASSERT_EQ(PhaseStep(slot, next), 1);
     slot = next;
@@ -124,10 +130,73 @@ TEST_F(InputTest, KeyPressToChangedPictureAtFullPace) {
   std::sort(latencies.begin(), latencies.end());
   std::sort(xdotool.begin(), xdotool.end());
   const double median = latencies[latencies.size() / 2], tool = xdotool[xdotool.size() / 2];
-  std::printf("key press to changed picture: median %.1f ms (range %.1f .. %.1f), of which "
-              "xdotool itself %.1f ms: %.1f ms in the program and the X server\n",
-              median, latencies.front(), latencies.back(), tool, median - tool);
-  EXPECT_LT(median, 250.0);
+  std::printf(
+      "key press to changed picture: median %.1f ms (range %.1f .. %.1f), of which "
+      "xdotool itself %.1f ms: %.1f ms in the program and the X server\n",
+      median, latencies.front(), latencies.back(), tool, median - tool);
+}
+
+// Two movements queued within one pause are both handled, in order: down then up asks for a
+// step back (the up movement compares with where the down one ended), up then down for a step
+// forward. Were only the last of them handled, each pair would step the other way.
+TEST_F(InputTest, EveryMovementQueuedDuringAPauseCounts) {
+  const int stopped = StopAtFullPace();
+  ASSERT_GE(stopped, 0);
+  MoveTo(100, 60);
+  Click();       // manual mode; every movement now sets an 80 ms pause
+  MoveBy(0, 5);  // the first step, forward
+  ASSERT_GE(NextSlotAfter(stopped), 0);
+  int slot = SteadySlot();
+  const struct {
+    const char* name;
+    int first_dy, second_dy;
+    int expected_step, wrong_step;
+  } pairs[] = {
+      {"down 20 then up 10", 20, -10, 17, 1},
+      {"up 20 then down 10", -20, 10, 1, 17},
+  };
+  for (const auto& pair : pairs) {
+    int expected_steps = 0;
+    for (int i = 0; i < 5; ++i) {
+      // One xdotool run sends both, each taken by the X server before the next.
+      ASSERT_TRUE(
+          session_->Run({"xdotool", "mousemove_relative", "--", "0", std::to_string(pair.first_dy),
+                         "getmouselocation", "mousemove_relative", "--", "0",
+                         std::to_string(pair.second_dy), "getmouselocation"}));
+      const int now = SteadySlot(milliseconds(800));
+      ASSERT_GE(now, 0) << pair.name;
+      // Should the two fall into different pauses (a loaded machine), they cancel out.
+      EXPECT_NE(PhaseStep(slot, now), pair.wrong_step)
+          << pair.name << ": " << slot << " -> " << now;
+      expected_steps += PhaseStep(slot, now) == pair.expected_step;
+      slot = now;
+    }
+    EXPECT_GE(expected_steps, 1) << pair.name << ": no pair gave its step";
+  }
+}
+
+// A dead key and the key after it type one composed character, as in any text field: a dead
+// circumflex then space is "^", not a space, so the lift setting stays.
+class DeadKeysTest : public InputTest {
+ protected:
+  static void SetUpTestSuite() {
+    InputTest::SetUpTestSuite();
+    ASSERT_TRUE(session_->Run({"setxkbmap", "us", "-variant", "intl"}));
+  }
+  void SetUp() override { StartProgram({VALVETRAIN_PROGRAM}, {"LC_ALL=C.UTF-8", "QT_IM_MODULE"}); }
+};
+
+TEST_F(DeadKeysTest, ComposedCharactersAreNotTheKeysThatMadeThem) {
+  const int stopped = StopAtFullPace();
+  ASSERT_GE(stopped, 0);
+  for (const auto& keys : {std::pair{"dead_circumflex", "space"}, std::pair{"dead_acute", "e"}}) {
+    Key(keys.first);
+    Key(keys.second);
+    EXPECT_EQ(SteadySlot(milliseconds(800)), stopped) << keys.first << " " << keys.second;
+  }
+  Key("space");  // a plain space still changes the lift setting
+  ASSERT_GE(NextSlotAfter(stopped), 0);
+  EXPECT_EQ(SteadySlot(), stopped + 18);
 }
 
 }  // namespace

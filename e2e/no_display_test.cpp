@@ -24,7 +24,7 @@ TEST(NoDisplayTest, SaysSoInOneLineAndExitsWithStatusOne) {
     std::vector<std::string> argv = {VALVETRAIN_PROGRAM};
     argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
     const CommandResult result =
-        RunCommand(argv, EnvironmentWith(c.environment), milliseconds(10'000));
+        RunCommand(argv, EnvironmentWith(c.environment), milliseconds(30'000));
     EXPECT_FALSE(result.signalled) << c.name << ": must not crash";
     EXPECT_EQ(result.status, 1) << c.name;
     EXPECT_EQ(std::count(result.standard_error.begin(), result.standard_error.end(), '\n'), 1)

@@ -1,5 +1,6 @@
-// The Debian package, unpacked into a scratch root: its files, its dependencies, and the
-// installed program running under X until Alt+F4 ends it.
+// The Debian package, unpacked into a scratch root: its files, its dependencies, its manual
+// pages, the installed programs' --help and --version, and the installed program running under
+// X until Alt+F4 ends it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,37 +8,52 @@
 #include <iterator>
 #include <string>
 
+#include "cli/command_line.h"
+#include "cli/controls.h"
 #include "e2e/program_test.h"
 
 namespace valvetrain::e2e {
 namespace fs = std::filesystem;
 namespace {
 
-fs::path ThePackage() {
-  for (const auto& entry : fs::directory_iterator(VALVETRAIN_PACKAGE_DIR)) {
-    if (entry.path().extension() == ".deb") return entry.path();
-  }
-  return {};
-}
+fs::path ThePackage() { return VALVETRAIN_PACKAGE; }
 
-std::string Output(const std::vector<std::string>& argv) {
+// What the command writes on standard output; its exit status and standard error in `result`.
+std::string Output(const std::vector<std::string>& argv,
+                   const std::vector<std::string>& environment = EnvironmentWith({}),
+                   CommandResult* result = nullptr) {
   const fs::path out = fs::temp_directory_path() / "valvetrain-package-test-output";
   std::vector<std::string> shell = {"sh", "-c", "\"$0\" \"$@\" > " + out.string()};
   shell.insert(shell.end(), argv.begin(), argv.end());
-  RunCommand(shell, EnvironmentWith({}), milliseconds(30'000));
+  const CommandResult ran = RunCommand(shell, environment, milliseconds(30'000));
+  if (result) *result = ran;
   std::ifstream in(out);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Runs of white space as one space, so that text reads the same however it was broken.
+std::string Flattened(const std::string& text) {
+  std::string flat;
+  for (char c : text) {
+    const bool space = c == ' ' || c == '\n' || c == '\t';
+    if (!space) {
+      flat += c;
+    } else if (!flat.empty() && flat.back() != ' ') {
+      flat += ' ';
+    }
+  }
+  return flat;
 }
 
 class PackageTest : public testing::Test {
  protected:
   void SetUp() override {
     package_ = ThePackage();
-    ASSERT_FALSE(package_.empty()) << "no package in " << VALVETRAIN_PACKAGE_DIR;
+    ASSERT_TRUE(fs::exists(package_)) << package_;
     root_ = fs::temp_directory_path() / "valvetrain-package-root";
     fs::remove_all(root_);
-    ASSERT_EQ(RunCommand({"dpkg-deb", "-x", package_.string(), root_.string()},
-                         EnvironmentWith({}), milliseconds(30'000))
+    ASSERT_EQ(RunCommand({"dpkg-deb", "-x", package_.string(), root_.string()}, EnvironmentWith({}),
+                         milliseconds(30'000))
                   .status,
               0);
   }
@@ -52,12 +68,53 @@ TEST_F(PackageTest, HoldsTheProgramTheDesktopEntryIconsAndMetadata) {
         "usr/share/applications/org.valvetrain.Valvetrain.desktop",
         "usr/share/metainfo/org.valvetrain.Valvetrain.metainfo.xml",
         "usr/share/icons/hicolor/16x16/apps/org.valvetrain.Valvetrain.png",
-        "usr/share/icons/hicolor/256x256/apps/org.valvetrain.Valvetrain.png"}) {
+        "usr/share/icons/hicolor/256x256/apps/org.valvetrain.Valvetrain.png",
+        "usr/share/man/man1/valvetrain.1.gz", "usr/share/man/man1/valvetrain-frames.1.gz",
+        "usr/share/doc/valvetrain/copyright", "usr/share/doc/valvetrain/changelog.gz"}) {
     EXPECT_TRUE(fs::exists(root_ / file)) << file;
   }
   const std::string depends = Output({"dpkg-deb", "--field", package_.string(), "Depends"});
   for (const char* needed : {"libqt6widgets6", "libqt6gui6", "libxcb1", "qt6-qpa-plugins"}) {
     EXPECT_NE(depends.find(needed), std::string::npos) << needed << " in: " << depends;
+  }
+}
+
+TEST_F(PackageTest, ProgramsAnswerHelpAndVersionWithoutADisplay) {
+  const std::string version = Output({"dpkg-deb", "--field", package_.string(), "Version"});
+  ASSERT_FALSE(version.empty());
+  const std::string program = (root_ / "usr/bin/valvetrain").string();
+  const std::string frames = (root_ / "usr/bin/valvetrain-frames").string();
+  const auto no_display = EnvironmentWith({"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
+  const struct {
+    std::vector<std::string> argv;
+    std::string expected;
+  } cases[] = {
+      {{program, "--help"}, HelpText()},
+      {{program, "-platform", "offscreen", "--help"}, HelpText()},
+      {{program, "--version"}, "valvetrain " + version},
+      {{frames, "--version"}, "valvetrain-frames " + version},
+  };
+  for (const auto& c : cases) {
+    std::string row;
+    for (const std::string& argument : c.argv) row += " " + argument;
+    CommandResult result;
+    EXPECT_EQ(Output(c.argv, no_display, &result), c.expected) << row;
+    EXPECT_EQ(result.status, 0) << row;
+    EXPECT_EQ(result.standard_error, "") << row;
+  }
+}
+
+TEST_F(PackageTest, InstalledManualPageListsTheControls) {
+  // Wide enough that no line breaks, so no word is hyphenated.
+  CommandResult result;
+  const std::string text = Flattened(
+      Output({"man", "--warnings", "-l", (root_ / "usr/share/man/man1/valvetrain.1.gz").string()},
+             EnvironmentWith({"MANWIDTH=1000", "MANPAGER=cat"}), &result));
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.standard_error, "");
+  for (const Control& control : Controls()) {
+    const std::string entry = std::string(control.input) + " " + std::string(control.effect);
+    EXPECT_NE(text.find(entry), std::string::npos) << entry;
   }
 }
 
@@ -73,12 +130,11 @@ TEST_F(InstalledProgramTest, ShowsItsWindowAndEndsOnAltF4) {
                        EnvironmentWith({}), milliseconds(30'000))
                 .status,
             0);
-  program_ = session_->Start({(root / "usr/bin/valvetrain").string()});
-  window_ = session_->WaitForWindow(kCaption, milliseconds(10'000));
-  ASSERT_NE(window_, 0u) << "the installed program showed no window";
-  RunAtFullPace();
+  StartProgram({(root / "usr/bin/valvetrain").string()});
+  if (HasFatalFailure()) return;
+  WaitUntilAnimating();
   Key("alt+F4");
-  const std::optional<int> status = program_.WaitForExit(milliseconds(2'000));
+  const std::optional<int> status = ExitStatus();
   ASSERT_TRUE(status.has_value()) << "still running after Alt+F4";
   EXPECT_EQ(*status, 0);
   fs::remove_all(root);

@@ -1,5 +1,6 @@
 #include "e2e/program_test.h"
 
+#include <cstdio>
 #include <thread>
 
 #include "frames/frame_set.h"
@@ -12,10 +13,8 @@ XSession* ProgramTest::session_ = nullptr;
 std::vector<FramePicture> ProgramTest::frames_;
 
 void ProgramTest::SetUpTestSuite() {
-  session_ = new XSession();
-  if (frames_.empty()) {
-    for (int slot = 0; slot < 54; ++slot) frames_.push_back(DrawFrame(slot));
-  }
+  if (session_ == nullptr) session_ = new XSession();
+  if (frames_.empty()) frames_ = DrawFrameSet();
 }
 
 void ProgramTest::TearDownTestSuite() {
@@ -23,28 +22,53 @@ void ProgramTest::TearDownTestSuite() {
   session_ = nullptr;
 }
 
-void ProgramTest::SetUp() {
-  program_ = session_->Start({VALVETRAIN_PROGRAM});
-  window_ = session_->WaitForWindow(kCaption, milliseconds(10'000));
-  ASSERT_NE(window_, 0u) << "no window with the caption appeared";
+void ProgramTest::SetUp() { StartProgram({VALVETRAIN_PROGRAM}); }
+
+void ProgramTest::TearDown() {
+  if (!HasFailure()) return;
+  std::string seen;
+  for (const Sighting& s : sightings_) {
+    char entry[48];
+    std::snprintf(entry, sizeof entry, " %.0fms:%d", s.ms, s.slot);
+    seen += entry;
+  }
+  std::printf("what the surface showed (ms since the test began: slot, -1 for no frame):%s\n",
+              seen.c_str());
+}
+
+void ProgramTest::StartProgram(const std::vector<std::string>& argv,
+                               const std::vector<std::string>& overrides) {
+  program_ = session_->Start(argv, overrides);
+  window_ = session_->WaitForWindow(kCaption, kPatience);
+  if (window_ != 0u) return;
+  const bool running = program_.running();
+
+  FAIL() << "no window with the caption appeared; the program "
+         << (running                  ? std::string("is still running")
+             : program_.signal() != 0 ? "died of signal " + std::to_string(program_.signal())
+                                      : std::string("has ended"));
 }
 
 int ProgramTest::ShownSlot(int* fewest_differences) {
   const Capture capture = session_->CaptureArea(window_, 2, 2, 200, 400);
-  if (capture.pixels.empty()) return -1;
+  int shown = -1;
   int fewest = 200 * 400;
-  for (int slot = 0; slot < 54; ++slot) {
+  for (int slot = 0; slot < 54 && !capture.pixels.empty() && shown < 0; ++slot) {
     int differences = 0;
     for (int y = 0; y < 400 && differences < fewest; ++y) {
       for (int x = 0; x < 200; ++x) {
         differences += capture.at(x, y) != (frames_[slot].IsBlack(x, y) ? 0x000000u : 0xFFFFFFu);
       }
     }
-    if (differences == 0) return slot;
+    if (differences == 0) shown = slot;
     fewest = std::min(fewest, differences);
   }
-  if (fewest_differences != nullptr) *fewest_differences = fewest;
-  return -1;
+  if (fewest_differences != nullptr) *fewest_differences = shown >= 0 ? 0 : fewest;
+  if (sightings_.empty() || sightings_.back().slot != shown) {
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - test_start_).count();
+    if (sightings_.size() < 400) sightings_.push_back({ms, shown});
+  }
+  return shown;
 }
 
 int ProgramTest::SteadySlot(milliseconds steady, milliseconds timeout) {
@@ -73,6 +97,10 @@ int ProgramTest::NextSlotAfter(int slot, milliseconds timeout) {
   return -1;
 }
 
+void ProgramTest::WaitUntilAnimating() {
+  ASSERT_GT(NextSlotAfter(0), 0) << "the animation never went past slot 0";
+}
+
 void ProgramTest::Key(const std::string& keysym) {
   ASSERT_TRUE(session_->Run({"xdotool", "key", keysym})) << keysym;
 }
@@ -93,21 +121,35 @@ void ProgramTest::Click(int repeat) {
 }
 
 void ProgramTest::RunAtFullPace() {
-  MoveTo(2, 2);
-  // The start pace holds until the current one-second pause is over; then passes follow each
-  // other in well under a millisecond.
-  const auto deadline = Clock::now() + std::chrono::seconds(5);
-  int changes = 0, last = ShownSlot();
-  auto last_change = Clock::now();
-  while (Clock::now() < deadline && changes < 3) {
-    const int now = ShownSlot();
-    if (now != last) {
+  // A movement during loading would be overwritten by the start values: wait for the loop.
+  WaitUntilAnimating();
+  // At the start pace the slot changes once a second; at full pace three changes, each less
+  // than 200 ms after the one before, come at once even on a loaded machine.
+  const auto deadline = Clock::now() + kPatience;
+  int changes = 0;
+  for (int attempt = 0; Clock::now() < deadline && changes < 3; ++attempt) {
+    MoveTo(2 + attempt % 2, 2);  // both give a pause count of 0
+    const auto give_up = std::min(deadline, Clock::now() + std::chrono::seconds(3));
+    int last = ShownSlot();
+    auto last_change = Clock::now();
+    changes = 0;
+    while (Clock::now() < give_up && changes < 3) {
+      const int now = ShownSlot();
+      if (now == last) continue;
       changes = Clock::now() - last_change < milliseconds(200) ? changes + 1 : 1;
       last = now;
       last_change = Clock::now();
     }
   }
   ASSERT_GE(changes, 3) << "the animation did not speed up";
+}
+
+std::optional<int> ProgramTest::ExitStatus(milliseconds timeout) {
+  const std::optional<int> status = program_.WaitForExit(timeout);
+  if (!status && program_.signal() != 0) {
+    ADD_FAILURE() << "the program died of signal " << program_.signal();
+  }
+  return status;
 }
 
 }  // namespace valvetrain::e2e

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -13,21 +14,36 @@ namespace valvetrain::e2e {
 
 inline constexpr char kCaption[] = "Korvane In3Lifts SpaceBar+-/*mouse,. ESC";
 
+// How long a test waits for something that should happen at once: generous, because the
+// machine may be loaded (parallel tests, a sanitizer build, strace, a CPU hog). A test waits
+// for a condition; it never asserts how fast the condition came.
+inline constexpr milliseconds kPatience{30'000};
+
 class ProgramTest : public testing::Test {
  protected:
   static void SetUpTestSuite();
   static void TearDownTestSuite();
   void SetUp() override;
+  // On failure, prints what the surface showed and when.
+  void TearDown() override;
+
+  // Starts `argv`, its environment changed by `overrides` ("NAME=value", or "NAME" to remove),
+  // and waits for its window.
+  void StartProgram(const std::vector<std::string>& argv,
+                    const std::vector<std::string>& overrides = {});
 
   // The slot whose picture fills the surface's visible inner area, or -1; `fewest_differences`
-  // tells how close the nearest picture came.
+  // tells how close the nearest picture came. Every change is noted for the failure report.
   int ShownSlot(int* fewest_differences = nullptr);
 
   // The slot once the same one has been on screen for `steady`, or -1 after `timeout`.
-  int SteadySlot(milliseconds steady = milliseconds(300), milliseconds timeout = milliseconds(5000));
+  int SteadySlot(milliseconds steady = milliseconds(500), milliseconds timeout = kPatience);
 
   // Waits until the surface shows a slot other than `slot`; the one shown, or -1.
-  int NextSlotAfter(int slot, milliseconds timeout = milliseconds(5000));
+  int NextSlotAfter(int slot, milliseconds timeout = kPatience);
+
+  // Waits until the animation loop runs: loading shows slot 0, the first pass slot 1.
+  void WaitUntilAnimating();
 
   // Real input through the X server.
   void Key(const std::string& keysym);
@@ -35,13 +51,25 @@ class ProgramTest : public testing::Test {
   void MoveBy(int dx, int dy);
   void Click(int repeat = 1);
 
-  // Rests the pointer on the inner top-left corner (no pause) and waits until that pace holds.
+  // Rests the pointer on the inner top-left corner (no pause) and waits until the slots follow
+  // each other well apart from the start pace's one a second.
   void RunAtFullPace();
+
+  // The program's exit status once it has ended, or nullopt if it has not within `timeout`.
+  std::optional<int> ExitStatus(milliseconds timeout = kPatience);
 
   static XSession* session_;
   static std::vector<FramePicture> frames_;
   ChildProcess program_;
   xcb_window_t window_ = 0;
+
+ private:
+  struct Sighting {
+    double ms;  // since the test started
+    int slot;
+  };
+  std::chrono::steady_clock::time_point test_start_ = std::chrono::steady_clock::now();
+  std::vector<Sighting> sightings_;
 };
 
 }  // namespace valvetrain::e2e

@@ -17,9 +17,9 @@ TEST_F(SoakTest, RandomInputForTwoMinutesAtFullPace) {
   // Two "minutes" of 55 s, so that the whole test stays within two minutes.
   constexpr auto kMinute = std::chrono::seconds(55);
   std::mt19937 random(1211);
-  const std::vector<std::string> keys = {"plus", "minus", "comma",  "period", "slash",
-                                         "asterisk", "space", "a",  "Z",      "1",
-                                         "Return",  "Left",  "F1", "shift+x"};
+  const std::vector<std::string> keys = {"plus",     "minus", "comma", "period", "slash",
+                                         "asterisk", "space", "a",     "Z",      "1",
+                                         "Return",   "Left",  "F1",    "shift+x"};
   RunAtFullPace();
   const auto start = Clock::now();
   auto last_click = start;
@@ -44,8 +44,10 @@ TEST_F(SoakTest, RandomInputForTwoMinutesAtFullPace) {
     ++events;
   }
   const double last_minute_mib = ResidentMib(program_.pid());
-  std::printf("soak: %d events; resident memory %.2f MiB after the first minute, %.2f MiB at "
-              "the end\n", events, first_minute_mib, last_minute_mib);
+  std::printf(
+      "soak: %d events; resident memory %.2f MiB after the first minute, %.2f MiB at "
+      "the end\n",
+      events, first_minute_mib, last_minute_mib);
 #if defined(__SANITIZE_ADDRESS__)
   // AddressSanitizer holds freed memory back in quarantine, so resident memory grows anyway;
   // LeakSanitizer checks for leaks when the program ends instead.
@@ -55,7 +57,7 @@ TEST_F(SoakTest, RandomInputForTwoMinutesAtFullPace) {
 
   MoveTo(2, 2);
   Key("Escape");
-  const std::optional<int> status = program_.WaitForExit(milliseconds(3'000));
+  const std::optional<int> status = ExitStatus();
   ASSERT_TRUE(status.has_value()) << "still running after Escape";
   EXPECT_EQ(*status, 0);
 }

@@ -32,15 +32,16 @@ TEST_F(SystemCallsTest, OnlyTheDisplayConnectionAndNoFilesOfItsOwn) {
 
   // LeakSanitizer, in a sanitizer build, cannot stop a process that strace already traces.
   const std::string command = "cd " + work.string() + " && ASAN_OPTIONS=detect_leaks=0" +
-                              " XDG_RUNTIME_DIR=" + runtime.string() +
-                              " exec strace -f -qq -o " +
+                              " XDG_RUNTIME_DIR=" + runtime.string() + " exec strace -f -qq -o " +
                               trace.string() +
                               " -e trace=socket,connect,bind,open,openat,creat,mkdir,mkdirat,"
                               "rename,renameat,unlink,unlinkat " VALVETRAIN_PROGRAM;
-  program_ = session_->Start({"sh", "-c", command});
-  window_ = session_->WaitForWindow(kCaption, milliseconds(20'000));
-  ASSERT_NE(window_, 0u);
-  RunAtFullPace();
+  StartProgram({"sh", "-c", command});
+  if (HasFatalFailure()) return;
+  // Which calls, not how fast: strace slows everything down, so this test waits for whatever
+  // it needs and asks for no particular pace.
+  WaitUntilAnimating();
+  MoveTo(2, 2);
   for (const char* key : {"plus", "space", "asterisk", "period", "slash", "minus", "a"}) Key(key);
   MoveTo(50, 50);
   Click();
@@ -48,7 +49,7 @@ TEST_F(SystemCallsTest, OnlyTheDisplayConnectionAndNoFilesOfItsOwn) {
   MoveBy(0, -10);
   Click();
   Key("Escape");
-  const std::optional<int> status = program_.WaitForExit(milliseconds(5'000));
+  const std::optional<int> status = ExitStatus();
   ASSERT_TRUE(status.has_value());
   EXPECT_EQ(*status, 0);
 

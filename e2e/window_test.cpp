@@ -40,13 +40,13 @@ TEST_F(WindowTest, AsksTheWindowManagerForATitleBarWithoutButtons) {
                           kDecorMaximize = 64;
   EXPECT_TRUE(hints[2] & kDecorTitle);
   EXPECT_FALSE(hints[2] & (kDecorAll | kDecorMenu | kDecorMinimize | kDecorMaximize));
-
 }
 
 TEST_F(WindowTest, SurfaceShowsAFramePictureAtItsOwnSize) {
   int slot = -1;
   int fewest_differences = 0;
-  for (int tries = 0; tries < 500 && slot < 0; ++tries) {
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  while (slot < 0 && std::chrono::steady_clock::now() < deadline) {
     slot = ShownSlot(&fewest_differences);
     if (slot < 0) std::this_thread::sleep_for(milliseconds(10));
   }
@@ -58,13 +58,10 @@ TEST_F(WindowTest, SurfaceShowsAFramePictureAtItsOwnSize) {
   EXPECT_NE(border.at(0, 0), 0xFFFFFFu);
 }
 
-// The request is handled when the current pause ends, at once at full pace.
-constexpr milliseconds kEndTimeout{1'000};
-
 TEST_F(WindowTest, TheWindowSystemsCloseRequestEndsTheProgramWithStatusZero) {
   RunAtFullPace();
   session_->SendCloseRequest(window_);
-  const std::optional<int> status = program_.WaitForExit(kEndTimeout);
+  const std::optional<int> status = ExitStatus();
   ASSERT_TRUE(status.has_value()) << "still running after the close request";
   EXPECT_EQ(*status, 0);
 }
@@ -72,9 +69,43 @@ TEST_F(WindowTest, TheWindowSystemsCloseRequestEndsTheProgramWithStatusZero) {
 TEST_F(WindowTest, AltF4EndsTheProgramWithStatusZero) {
   RunAtFullPace();
   ASSERT_TRUE(session_->Run({"xdotool", "key", "alt+F4"}));
-  const std::optional<int> status = program_.WaitForExit(kEndTimeout);
+  const std::optional<int> status = ExitStatus();
   ASSERT_TRUE(status.has_value()) << "still running after Alt+F4";
   EXPECT_EQ(*status, 0);
+}
+
+// Where no window manager gives the window the focus, the animation starts all the same once
+// the window has been on screen a moment.
+class NoWindowManagerTest : public ProgramTest {
+ protected:
+  static void SetUpTestSuite() {
+    session_ = new XSession(/*window_manager=*/false);
+    ProgramTest::SetUpTestSuite();
+  }
+};
+
+TEST_F(NoWindowManagerTest, TheAnimationStartsWithoutAClick) {
+  // Slot 0 stays only while the frame table fills; the first pass shows slot 1.
+  const int first = NextSlotAfter(-1);
+  ASSERT_TRUE(first == 0 || first == 1) << first;
+  EXPECT_EQ(NextSlotAfter(0), 1);
+  EXPECT_EQ(NextSlotAfter(1), 2);
+  session_->SendCloseRequest(window_);
+  EXPECT_EQ(ExitStatus(), 0);
+}
+
+TEST_F(WindowTest, ScaleFactorsThatCannotWorkStillGiveAWorkingWindow) {
+  program_.Kill();
+  for (const char* factor : {"-1", "-2", "0", "nan", "inf", "1e9", "0.001", "0.5", "100"}) {
+    SCOPED_TRACE(std::string("QT_SCALE_FACTOR=") + factor);
+    StartProgram({VALVETRAIN_PROGRAM}, {std::string("QT_SCALE_FACTOR=") + factor});
+    if (HasFatalFailure()) return;
+    const Geometry geometry = session_->GetGeometry(window_);
+    EXPECT_EQ(geometry.width % 204, 0) << factor << ": a whole scale, " << geometry.width;
+    EXPECT_TRUE(program_.running()) << factor;
+    session_->SendCloseRequest(window_);
+    EXPECT_EQ(ExitStatus(), 0) << factor;
+  }
 }
 
 }  // namespace

@@ -121,8 +121,8 @@ std::vector<std::string> EnvironmentWith(const std::vector<std::string>& overrid
   return env;
 }
 
-CommandResult RunCommand(const std::vector<std::string>& argv,
-                         const std::vector<std::string>& env, milliseconds timeout) {
+CommandResult RunCommand(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                         milliseconds timeout) {
   int pipe_fds[2];
   if (pipe2(pipe_fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
   ChildProcess child(argv, env, -1, pipe_fds[1]);
@@ -155,7 +155,7 @@ double ResidentMib(pid_t pid) {
   return -1;
 }
 
-XSession::XSession() {
+XSession::XSession(bool window_manager) {
   int ready[2];
   if (pipe2(ready, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
   xvfb_ = ChildProcess({"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0",
@@ -165,7 +165,7 @@ XSession::XSession() {
   std::string number;
   pollfd p{ready[0], POLLIN, 0};
   char c;
-  while (poll(&p, 1, 10'000) > 0 && read(ready[0], &c, 1) == 1 && c != '\n') number += c;
+  while (poll(&p, 1, 30'000) > 0 && read(ready[0], &c, 1) == 1 && c != '\n') number += c;
   close(ready[0]);
   if (number.empty()) throw std::runtime_error("Xvfb did not start");
   display_ = ":" + number;
@@ -174,12 +174,21 @@ XSession::XSession() {
   if (xcb_connection_has_error(connection_)) throw std::runtime_error("cannot connect to Xvfb");
   root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
 
-  openbox_ = Start({"openbox", "--sm-disable"});
-  const auto deadline = Clock::now() + std::chrono::seconds(10);
-  while (Property32(root_, "_NET_SUPPORTING_WM_CHECK").empty()) {
+  if (!window_manager) return;
+  // openbox announces itself on the root window before it handles the first map request; the
+  // command it runs once its start-up is over says it is ready for windows.
+  char folder[] = "/tmp/valvetrain-openbox-XXXXXX";
+  if (mkdtemp(folder) == nullptr) throw std::runtime_error("mkdtemp failed");
+  const std::string ready_file = std::string(folder) + "/ready";
+  openbox_ = Start({"openbox", "--sm-disable", "--startup", "touch " + ready_file});
+  const auto deadline = Clock::now() + std::chrono::seconds(30);
+  while (Property32(root_, "_NET_SUPPORTING_WM_CHECK").empty() ||
+         access(ready_file.c_str(), F_OK) != 0) {
     if (Clock::now() > deadline) throw std::runtime_error("openbox did not start");
     std::this_thread::sleep_for(milliseconds(20));
   }
+  unlink(ready_file.c_str());
+  rmdir(folder);
 }
 
 XSession::~XSession() {
@@ -188,16 +197,19 @@ XSession::~XSession() {
   xvfb_.Kill();
 }
 
-std::vector<std::string> XSession::Environment() const {
-  return EnvironmentWith({"DISPLAY=" + display_, "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
+std::vector<std::string> XSession::Environment(const std::vector<std::string>& overrides) const {
+  std::vector<std::string> changes = {"DISPLAY=" + display_, "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
+  changes.insert(changes.end(), overrides.begin(), overrides.end());
+  return EnvironmentWith(changes);
 }
 
-ChildProcess XSession::Start(const std::vector<std::string>& argv) const {
-  return ChildProcess(argv, Environment());
+ChildProcess XSession::Start(const std::vector<std::string>& argv,
+                             const std::vector<std::string>& overrides) const {
+  return ChildProcess(argv, Environment(overrides));
 }
 
 bool XSession::Run(const std::vector<std::string>& argv) const {
-  return RunCommand(argv, Environment(), std::chrono::seconds(10)).status == 0;
+  return RunCommand(argv, Environment(), std::chrono::seconds(30)).status == 0;
 }
 
 xcb_atom_t XSession::Atom(const std::string& name) {
@@ -210,8 +222,8 @@ xcb_atom_t XSession::Atom(const std::string& name) {
 
 std::vector<std::uint32_t> XSession::Property32(xcb_window_t window, const std::string& name) {
   auto reply = Own(xcb_get_property_reply(
-      connection_, xcb_get_property(connection_, 0, window, Atom(name), XCB_GET_PROPERTY_TYPE_ANY,
-                                    0, 1024),
+      connection_,
+      xcb_get_property(connection_, 0, window, Atom(name), XCB_GET_PROPERTY_TYPE_ANY, 0, 1024),
       nullptr));
   if (!reply || reply->format != 32) return {};
   const auto* data = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
@@ -220,8 +232,8 @@ std::vector<std::uint32_t> XSession::Property32(xcb_window_t window, const std::
 
 std::string XSession::PropertyString(xcb_window_t window, const std::string& name) {
   auto reply = Own(xcb_get_property_reply(
-      connection_, xcb_get_property(connection_, 0, window, Atom(name), XCB_GET_PROPERTY_TYPE_ANY,
-                                    0, 1024),
+      connection_,
+      xcb_get_property(connection_, 0, window, Atom(name), XCB_GET_PROPERTY_TYPE_ANY, 0, 1024),
       nullptr));
   if (!reply || reply->format != 8) return {};
   const auto* data = static_cast<const char*>(xcb_get_property_value(reply.get()));

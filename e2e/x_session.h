@@ -2,8 +2,8 @@
 // openbox window manager, and child processes started on that display.
 #pragma once
 
-#include <xcb/xcb.h>
 #include <sys/types.h>
+#include <xcb/xcb.h>
 
 #include <chrono>
 #include <cstdint>
@@ -50,8 +50,8 @@ struct CommandResult {
   bool signalled = false;
   std::string standard_error;
 };
-CommandResult RunCommand(const std::vector<std::string>& argv,
-                         const std::vector<std::string>& env, milliseconds timeout);
+CommandResult RunCommand(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                         milliseconds timeout);
 
 // The resident memory of process `pid` in MiB (VmRSS), or -1 if it cannot be read.
 double ResidentMib(pid_t pid);
@@ -69,17 +69,21 @@ struct Capture {
 
 class XSession {
  public:
-  // Starts Xvfb (1024 x 768, 24 bits) and openbox, and waits until both are ready.
-  XSession();
+  // Starts Xvfb (1024 x 768, 24 bits) and, unless told not to, openbox, and waits until they
+  // are ready.
+  explicit XSession(bool window_manager = true);
   ~XSession();
   XSession(const XSession&) = delete;
   XSession& operator=(const XSession&) = delete;
 
   const std::string& display() const { return display_; }
-  std::vector<std::string> Environment() const;
+  // This process's environment for a client of this display, changed by `overrides`.
+  std::vector<std::string> Environment(const std::vector<std::string>& overrides = {}) const;
 
-  // Starts `argv` on this display.
-  ChildProcess Start(const std::vector<std::string>& argv) const;
+  // Starts `argv` on this display, its environment changed by `overrides` as EnvironmentWith()
+  // takes them.
+  ChildProcess Start(const std::vector<std::string>& argv,
+                     const std::vector<std::string>& overrides = {}) const;
 
   // Runs an X client (xdotool, ...) on this display to its end; true if it exited with 0.
   bool Run(const std::vector<std::string>& argv) const;

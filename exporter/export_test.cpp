@@ -18,9 +18,10 @@ namespace {
 class ExportTest : public testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() /
-            ("valvetrain-export-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-             "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    root_ =
+        fs::temp_directory_path() /
+        ("valvetrain-export-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+         "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root_);
     fs::create_directories(root_);
   }
@@ -121,6 +122,15 @@ TEST_F(ExportTest, ContactSheetIsAPngOfAllFiftyFourWithLabels) {
 
   EXPECT_TRUE(ExportContactSheet(root_ / "missing" / "sheet.png").has_value());
   EXPECT_FALSE(fs::exists(root_ / "missing"));
+}
+
+TEST_F(ExportTest, TheReadmesAnimationIsCurrent) {
+  const fs::path gif = root_ / "valvetrain.gif";
+  ASSERT_EQ(ExportGif(gif, 0, 10), std::nullopt);
+  EXPECT_TRUE(Contents(fs::path(VALVETRAIN_SOURCE_DIR) / "docs" / "valvetrain.gif") ==
+              Contents(gif))
+      << "the pictures or the encoder changed: refresh the README's animation with\n"
+      << "  build/bin/valvetrain-frames --gif docs/valvetrain.gif";
 }
 
 TEST_F(ExportTest, TheReadmesContactSheetIsCurrent) {

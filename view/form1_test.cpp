@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
 #include <vector>
@@ -114,7 +115,13 @@ TEST(Form1Test, FirstActivationStartsTheLoopWithSlotZeroAndACloseRequestEndsIt) 
   Form1 form(clock);
   PaintRecorder recorder(form.picture1());
   form.show();
-  QTimer::singleShot(300, &form, [&] { form.close(); });
+  QElapsedTimer waited;
+  waited.start();
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, &form, [&] {
+    if (clock.pauses > 20 || waited.elapsed() > 60'000) form.close();
+  });
+  poll.start(5);
 
   const int status = form.Exec();
 
@@ -163,7 +170,8 @@ TEST(Form1Test, SurfaceShowsThePictureOfTheSlotTheControllerShowed) {
     int differences = 0;
     for (int y = 0; y < 400; ++y) {
       for (int x = 0; x < 200; ++x) {
-        differences += grab.pixel(x, y) != (expected.IsBlack(x, y) ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+        differences +=
+            grab.pixel(x, y) != (expected.IsBlack(x, y) ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
       }
     }
     EXPECT_EQ(differences, 0) << "slot " << slot;
@@ -174,6 +182,13 @@ TEST(Form1Test, SurfaceShowsThePictureOfTheSlotTheControllerShowed) {
 
   form.Exec();
   EXPECT_EQ(checked_slots.size(), 5u);
+}
+
+TEST(Form1Test, QueuedPointerMovementsAreNeverMerged) {
+  QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, true);  // as X11 sets it
+  InstantClock clock;
+  Form1 form(clock);
+  EXPECT_FALSE(QCoreApplication::testAttribute(Qt::AA_CompressHighFrequencyEvents));
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -27,7 +30,8 @@ class ScriptedClock final : public StepClock {
     shown.push_back(slot);
     if (after_pass) {
       const int pass = static_cast<int>(shown.size());
-      QMetaObject::invokeMethod(&form, [this, pass] { after_pass(pass); }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          &form, [this, pass] { after_pass(pass); }, Qt::QueuedConnection);
     }
   }
   void AwaitSteps(std::int64_t) override {}
@@ -39,9 +43,10 @@ class ScriptedClock final : public StepClock {
   Form1*& form_;
 };
 
-class InputTest : public testing::Test {
- protected:
-  InputTest() : clock_(form_ptr_), form_(clock_) { form_ptr_ = &form_; }
+// The real window with a scripted clock, and ways to give it input.
+class WindowSession {
+ public:
+  WindowSession() : clock_(form_ptr_), form_(clock_) { form_ptr_ = &form_; }
 
   QWindow* window() { return form_.windowHandle(); }
   void Type(char key) { QTest::keyClick(window(), key); }
@@ -57,9 +62,35 @@ class InputTest : public testing::Test {
     return form_.Exec();
   }
 
+  // Input queued straight at the surface, as it would be before the window is even shown.
+  void PostKey(Qt::Key key, const QString& text = {}) {
+    QCoreApplication::postEvent(&form_.picture1(),
+                                new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text));
+  }
+  void PostClick(QPoint at) {
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      QCoreApplication::postEvent(
+          &form_.picture1(),
+          new QMouseEvent(type, at, form_.picture1().mapToGlobal(QPointF(at)), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                          Qt::NoModifier));
+    }
+  }
+  // Text committed by the input method: what a dead key or a compose sequence types.
+  void Commit(const QString& text) {
+    QInputMethodEvent event;
+    event.setCommitString(text);
+    QCoreApplication::sendEvent(&form_.picture1(), &event);
+  }
+
   Form1* form_ptr_ = nullptr;
   ScriptedClock clock_;
   Form1 form_;
+};
+
+class InputTest : public testing::Test, public WindowSession {
+ protected:
+  using WindowSession::Run;
 };
 
 TEST_F(InputTest, KeysAndPointerDriveTheLoopAsTheRulesSay) {
@@ -75,8 +106,8 @@ TEST_F(InputTest, KeysAndPointerDriveTheLoopAsTheRulesSay) {
          ClickAt(50, 100);  // manual mode, saving the backward run
          MoveTo(50, 120);   // down: stops the run in place
        }},
-      {16, [&] { MoveTo(50, 140); }},  // down: one phase forward
-      {18, [&] { MoveTo(50, 130); }},  // up: one phase back
+      {16, [&] { MoveTo(50, 140); }},   // down: one phase forward
+      {18, [&] { MoveTo(50, 130); }},   // up: one phase back
       {20, [&] { ClickAt(50, 130); }},  // back to auto mode: the backward run resumes
       {22, [&] { Escape(); }},
   };
@@ -86,7 +117,7 @@ TEST_F(InputTest, KeysAndPointerDriveTheLoopAsTheRulesSay) {
 
   EXPECT_EQ(Run(), 0);
 
-  const std::vector<int> expected = {1, 2, 1, 1, 3, 4, 4, 4, 5, 5, 3,
+  const std::vector<int> expected = {1, 2,  1,  1,  3,  4,  4,  4,  5,  5,  3,
                                      2, 19, 18, 18, 18, 19, 19, 18, 18, 35, 34};
   EXPECT_EQ(clock_.shown, expected);
 }
@@ -236,6 +267,71 @@ TEST_F(InputTest, LongRandomSessionKeepsEveryInvariantUntilEscape) {
   EXPECT_EQ(Run(), 0);
   EXPECT_GE(events, kEvents);
   for (int slot : clock_.shown) ASSERT_TRUE(slot >= 0 && slot < 54) << slot;
+}
+
+TEST(HeldInputTest, InputBeforeTheFirstPictureIsHeldUntilLoadingThenHandledInOrder) {
+  const struct {
+    const char* name;
+    std::function<void(WindowSession&)> post;
+    bool manual_mode;
+  } cases[] = {
+      {"a click, then Escape",
+       [](WindowSession& t) {
+         t.PostClick({50, 50});
+         t.PostKey(Qt::Key_Escape);
+       },
+       true},
+      {"Escape, then a click",
+       [](WindowSession& t) {
+         t.PostKey(Qt::Key_Escape);
+         t.PostClick({50, 50});
+       },
+       false},
+  };
+  for (const auto& c : cases) {
+    WindowSession t;
+    c.post(t);
+    EXPECT_EQ(t.Run(), 0) << c.name;
+    const AnimationController& controller = t.form_.controller();
+    EXPECT_EQ(t.form_.picture1().picture(), t.form_.Image(1))
+        << c.name << ": slot 0 goes on screen before any input is handled";
+    EXPECT_NE(controller.frames()[1], nullptr) << c.name << ": ended in loading, not before it";
+    EXPECT_EQ(controller.frames()[2], nullptr) << c.name << ": ended at the first processing";
+    EXPECT_EQ(controller.state().nm, c.manual_mode ? 1 : 0) << c.name;
+    EXPECT_TRUE(t.clock_.shown.empty()) << c.name;
+  }
+}
+
+TEST_F(InputTest, AClickIsReleasedOverTheVisiblePartOfTheSurface) {
+  std::vector<int> manual_mode;
+  const auto press_and_release = [&](QPoint release) {
+    QTest::mousePress(window(), Qt::LeftButton, Qt::NoModifier, QPoint(50, 100));
+    QTest::mouseRelease(window(), Qt::LeftButton, Qt::NoModifier, release);
+  };
+  clock_.after_pass = [&](int pass) {
+    manual_mode.push_back(form_.controller().state().nm);
+    if (pass == 1) press_and_release({50, 482});   // 80 px below the window: no click
+    if (pass == 3) press_and_release({300, 100});  // beside the window: no click
+    if (pass == 5) press_and_release({203, 401});  // the window's last pixel: a click
+    if (pass == 7) Escape();
+  };
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(manual_mode, (std::vector<int>{0, 0, 0, 0, 0, 1, 1}));
+}
+
+TEST_F(InputTest, ComposedCharactersCountAsTheCharacterTheyCompose) {
+  clock_.after_pass = [&](int pass) {
+    if (pass == 1) Type('*');    // stops at phase 2
+    if (pass == 2) Commit(" ");  // a space, typed through the input method: lift setting 1
+    if (pass == 3) {
+      Commit(QStringLiteral("^"));       // dead circumflex, then space
+      Commit(QStringLiteral("\u00e9"));  // dead acute, then e
+      Commit({});                        // composing, nothing committed yet
+    }
+    if (pass == 4) Escape();
+  };
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(clock_.shown, (std::vector<int>{1, 2, 20, 20}));
 }
 
 }  // namespace

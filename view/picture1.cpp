@@ -1,5 +1,6 @@
 #include "view/picture1.h"
 
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEngine>
@@ -31,6 +32,7 @@ Picture1::Picture1(QWidget* parent, SurfaceInput& input) : QFrame(parent), input
   setGeometry(0, 0, 204, 768);
   setFocusPolicy(Qt::StrongFocus);
   setMouseTracking(true);
+  setAttribute(Qt::WA_InputMethodEnabled);
 }
 
 void Picture1::SetPicture(const HolderPicture* picture) {
@@ -75,13 +77,27 @@ void Picture1::keyPressEvent(QKeyEvent* event) {
   }
 }
 
+// Dead keys and compose sequences arrive through the input method as committed text.
+void Picture1::inputMethodEvent(QInputMethodEvent* event) {
+  const QString text = event->commitString();
+  if (!text.isEmpty()) input_.OnCharacter(static_cast<std::int16_t>(text.at(0).unicode()));
+  event->accept();
+}
+
+QVariant Picture1::inputMethodQuery(Qt::InputMethodQuery query) const {
+  if (query == Qt::ImEnabled) return true;
+  return QFrame::inputMethodQuery(query);
+}
+
 void Picture1::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) primary_pressed_ = true;
 }
 
 void Picture1::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
-  const bool click = primary_pressed_ && rect().contains(event->position().toPoint());
+  const QRect visible =
+      parentWidget() != nullptr ? rect() & QRect(-pos(), parentWidget()->size()) : rect();
+  const bool click = primary_pressed_ && visible.contains(event->position().toPoint());
   primary_pressed_ = false;
   if (click) input_.OnClick();
 }

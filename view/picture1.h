@@ -28,8 +28,10 @@ class SurfaceInput {
 //
 // Input, passed on to `input`:
 //   a key that types a character: its first UTF-16 unit as a signed 16-bit code (Escape: 27);
-//     keys that type nothing (arrows, function keys, bare modifiers) pass nothing on;
-//   a click: the primary button pressed on the surface and released over it;
+//     keys that type nothing (arrows, function keys, bare modifiers, a dead key) pass nothing
+//     on; a dead key or compose sequence passes on the character it composes, once complete;
+//   a click: the primary button pressed on the surface and released over its visible part (the
+//     rows inside the window);
 //   a double-click of the primary button;
 //   every pointer movement, in surface units, with or without a button held (beyond the surface
 //     while a button is held, as the window system reports it).
@@ -47,6 +49,8 @@ class Picture1 final : public QFrame {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
+  QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;

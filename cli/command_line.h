@@ -1,0 +1,28 @@
+// valvetrain's command line. The program takes none and ignores whatever it is given (a desktop
+// launcher or the toolkit's habits may pass anything), with two exceptions: --help and
+// --version print a text and end the program before any window or display is touched.
+#pragma once
+
+#include <cstdio>
+#include <optional>
+#include <string>
+
+namespace valvetrain {
+
+enum class Request { kRun, kHelp, kVersion };
+
+// The first argument that is exactly "--help" or "--version" decides; without one, kRun.
+Request ReadCommandLine(int argc, const char* const* argv);
+
+// Usage, the controls and the exit statuses; no line is wider than 80 columns.
+std::string HelpText();
+
+// "valvetrain VERSION\n".
+std::string VersionText();
+
+// For --help or --version: writes the text to `out` and gives the exit status, 0, or 1 after a
+// line on `err` when the text could not be written. For anything else: nullopt, run the program.
+std::optional<int> AnswerCommandLine(int argc, const char* const* argv, std::FILE* out = stdout,
+                                     std::FILE* err = stderr);
+
+}  // namespace valvetrain

@@ -1,0 +1,128 @@
+#include "exporter/options.h"
+
+#include <algorithm>
+
+#include "exporter/export.h"
+#include "exporter/output_file.h"
+
+namespace valvetrain {
+
+const char kUsage[] =
+    "usage: valvetrain-frames [FOLDER] [--sheet FILE.png] [--icon SIZE FILE.png]\n"
+    "                         [--gif FILE.gif [--setting 0|1|2|all] [--delay CS]]\n"
+    "Writes the program's frame pictures to files.\n"
+    "  FOLDER               the 54 pictures as FOLDER/frame01.bmp .. frame54.bmp, creating\n"
+    "                       FOLDER if needed; frameNN shows slot NN - 1: lift setting\n"
+    "                       (NN - 1) / 18, cam phase (NN - 1) % 18\n"
+    "  --sheet FILE.png     all 54 on one labelled contact sheet, as a PNG file\n"
+    "  --icon SIZE FILE.png the program's icon, SIZE pixels square (1 to 1024), as a PNG file\n"
+    "  --gif FILE.gif       an animated GIF that loops forever, in slot order\n"
+    "  --setting 0|1|2|all  the GIF's lift setting, 18 frames (default 0); all: settings 0, 1\n"
+    "                       and 2 in turn, 54 frames\n"
+    "  --delay CS           how long each GIF frame stays, in hundredths of a second\n"
+    "                       (2 to 6000, default 10)\n"
+    "  -h, --help           print this text\n"
+    "  --version            print the version\n"
+    "A FILE of - (for --sheet, --icon and --gif) means standard output. Any other file is\n"
+    "written under a new temporary name beside it and renamed over FILE when complete,\n"
+    "following a symbolic link at FILE; a FIFO or a character device at FILE is written\n"
+    "straight into. Interrupted, it leaves no temporary file. On an error: one line on\n"
+    "standard error and exit status 2.\n";
+
+namespace {
+
+bool LooksLikeOption(const std::string& word) { return word.size() > 1 && word[0] == '-'; }
+
+// `text` as a decimal number from `low` to `high`, nothing before or after it.
+std::optional<int> WholeNumber(const std::string& text, int low, int high) {
+  if (text.empty()) return std::nullopt;
+  long value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = std::min(10 * value + (c - '0'), static_cast<long>(high) + 1);
+  }
+  if (value < low || value > high) return std::nullopt;
+  return static_cast<int>(value);
+}
+
+}  // namespace
+
+std::variant<ExportOptions, std::string> ParseOptions(const std::vector<std::string>& arguments) {
+  ExportOptions options;
+  bool setting_given = false, delay_given = false;
+  const auto see_help = [](const std::string& reason) { return reason + " (see --help)"; };
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& word = arguments[i];
+    // The value after `word`, unless it is missing or is an option.
+    const auto value = [&]() -> std::optional<std::string> {
+      if (i + 1 >= arguments.size() || LooksLikeOption(arguments[i + 1])) return std::nullopt;
+      return arguments[++i];
+    };
+    const auto twice = [&] { return see_help(word + " is given twice"); };
+    if (word == "--help" || word == "-h") {
+      options.help = true;
+      return options;
+    } else if (word == "--version") {
+      options.version = true;
+      return options;
+    } else if (word == "--sheet") {
+      if (options.sheet) return twice();
+      options.sheet = value();
+      if (!options.sheet) return see_help("--sheet needs a file name");
+    } else if (word == "--gif") {
+      if (options.gif) return twice();
+      options.gif = value();
+      if (!options.gif) return see_help("--gif needs a file name");
+    } else if (word == "--icon") {
+      if (options.icon) return twice();
+      const std::optional<std::string> size = value();
+      if (!size) return see_help("--icon needs a size and a file name");
+      const std::optional<int> number = WholeNumber(*size, 1, 1024);
+      if (!number) return "--icon size must be a whole number from 1 to 1024, not " + Quoted(*size);
+      options.icon_size = *number;
+      options.icon = value();
+      if (!options.icon) return see_help("--icon needs a file name after the size");
+    } else if (word == "--setting") {
+      if (setting_given) return twice();
+      setting_given = true;
+      const std::optional<std::string> setting = value();
+      if (!setting) return see_help("--setting needs 0, 1, 2 or all");
+      const std::optional<int> number = WholeNumber(*setting, 0, 2);
+      if (*setting != "all" && (!number || setting->size() != 1)) {
+        return "--setting must be 0, 1, 2 or all, not " + Quoted(*setting);
+      }
+      options.setting = *setting == "all" ? kAllSettings : *number;
+    } else if (word == "--delay") {
+      if (delay_given) return twice();
+      delay_given = true;
+      const std::optional<std::string> delay = value();
+      if (!delay) return see_help("--delay needs a number of hundredths of a second");
+      const std::optional<int> number = WholeNumber(*delay, 2, 6000);
+      if (!number) return "--delay must be a whole number from 2 to 6000, not " + Quoted(*delay);
+      options.delay = *number;
+    } else if (LooksLikeOption(word)) {
+      return see_help("unknown option " + Quoted(word));
+    } else if (word == "-") {
+      return see_help(
+          "- (standard output) is for the FILE of --sheet, --icon or --gif, not a FOLDER");
+    } else if (options.folder) {
+      return see_help("one folder only");
+    } else {
+      options.folder = word;
+    }
+  }
+  if ((setting_given || delay_given) && !options.gif) {
+    return see_help(std::string(setting_given ? "--setting" : "--delay") + " is for --gif");
+  }
+  if (!options.folder && !options.sheet && !options.icon && !options.gif) {
+    return see_help("nothing to write");
+  }
+  int to_standard_output = 0;
+  for (const auto* file : {&options.sheet, &options.icon, &options.gif}) {
+    to_standard_output += *file == "-";
+  }
+  if (to_standard_output > 1) return see_help("only one file can be - (standard output)");
+  return options;
+}
+
+}  // namespace valvetrain

@@ -1,0 +1,97 @@
+#include "exporter/options.h"
+
+#include <gtest/gtest.h>
+
+#include "exporter/export.h"
+
+namespace valvetrain {
+namespace {
+
+// The options in a line that a table row can hold.
+std::string Described(const ExportOptions& o) {
+  const auto file = [](const std::optional<std::string>& f) { return f ? *f : "none"; };
+  if (o.help) return "help";
+  if (o.version) return "version";
+  return "folder " + file(o.folder) + ", sheet " + file(o.sheet) + ", icon " + file(o.icon) +
+         (o.icon ? " at " + std::to_string(o.icon_size) : "") + ", gif " + file(o.gif) +
+         " setting " + (o.setting == kAllSettings ? "all" : std::to_string(o.setting)) + " delay " +
+         std::to_string(o.delay);
+}
+
+TEST(OptionsTest, ReadsEveryOptionWhole) {
+  const struct {
+    std::vector<std::string> arguments;
+    const char* expected;
+  } cases[] = {
+      {{"out"}, "folder out, sheet none, icon none, gif none setting 0 delay 10"},
+      {{"out", "--sheet", "s.png", "--icon", "32", "i.png", "--gif", "a.gif", "--setting", "all",
+        "--delay", "6000"},
+       "folder out, sheet s.png, icon i.png at 32, gif a.gif setting all delay 6000"},
+      {{"--delay", "2", "--setting", "2", "--gif", "a.gif"},
+       "folder none, sheet none, icon none, gif a.gif setting 2 delay 2"},
+      {{"--gif", "-", "--setting", "1"},
+       "folder none, sheet none, icon none, gif - setting 1 delay 10"},
+      {{"--icon", "1", "-", "--sheet", "1024"},
+       "folder none, sheet 1024, icon - at 1, gif none setting 0 delay 10"},
+      {{"--icon", "0016", "i.png"},
+       "folder none, sheet none, icon i.png at 16, gif none setting 0 delay 10"},
+      {{"out", "--sheet", "s.png", "-h"}, "help"},
+      {{"--version", "--gif"}, "version"},
+  };
+  for (const auto& c : cases) {
+    const auto parsed = ParseOptions(c.arguments);
+    const auto* options = std::get_if<ExportOptions>(&parsed);
+    ASSERT_NE(options, nullptr) << c.expected << ": " << std::get<std::string>(parsed);
+    EXPECT_EQ(Described(*options), c.expected);
+  }
+}
+
+TEST(OptionsTest, RefusesMalformedValuesAndMisuseWithOneLine) {
+  const struct {
+    const char* name;
+    std::vector<std::string> arguments;
+    const char* reason;  // a part of the message
+  } cases[] = {
+      {"nothing to write", {}, "nothing to write"},
+      {"size with letters after it", {"--icon", "16abc", "i.png"}, "'16abc'"},
+      {"size with a space before it", {"--icon", " 32", "i.png"}, "' 32'"},
+      {"size that wraps at 32 bits", {"--icon", "4294967312", "i.png"}, "1 to 1024"},
+      {"size with a sign", {"--icon", "+16", "i.png"}, "1 to 1024"},
+      {"size 0", {"--icon", "0", "i.png"}, "1 to 1024"},
+      {"size 1025", {"--icon", "1025", "i.png"}, "1 to 1024"},
+      {"empty size", {"--icon", "", "i.png"}, "1 to 1024"},
+      {"an option as the icon's file", {"--icon", "32", "--sheet", "s.png"}, "file name"},
+      {"an option as the sheet's file", {"out", "--sheet", "--gif", "a.gif"}, "--sheet needs"},
+      {"--sheet at the end", {"out", "--sheet"}, "--sheet needs"},
+      {"--gif at the end", {"--gif"}, "--gif needs"},
+      {"--icon without a file", {"--icon", "32"}, "file name"},
+      {"unknown setting", {"--gif", "a.gif", "--setting", "3"}, "0, 1, 2 or all"},
+      {"setting 01", {"--gif", "a.gif", "--setting", "01"}, "0, 1, 2 or all"},
+      {"setting ALL", {"--gif", "a.gif", "--setting", "ALL"}, "0, 1, 2 or all"},
+      {"delay too short", {"--gif", "a.gif", "--delay", "1"}, "2 to 6000"},
+      {"delay too long", {"--gif", "a.gif", "--delay", "6001"}, "2 to 6000"},
+      {"delay with a fraction", {"--gif", "a.gif", "--delay", "10.5"}, "2 to 6000"},
+      {"negative delay", {"--gif", "a.gif", "--delay", "-5"}, "--delay needs"},
+      {"setting without --gif", {"out", "--setting", "1"}, "is for --gif"},
+      {"delay without --gif", {"out", "--delay", "20"}, "is for --gif"},
+      {"an option twice", {"--sheet", "a.png", "--sheet", "b.png"}, "twice"},
+      {"unknown option", {"--frobnicate"}, "unknown option"},
+      {"two folders", {"a", "b"}, "one folder"},
+      {"- as the folder", {"-"}, "standard output"},
+      {"two outputs to standard output", {"--sheet", "-", "--gif", "-"}, "only one"},
+      {"a control character in a value", {"--icon", "1\n2", "i.png"}, "'1\\n2'"},
+  };
+  for (const auto& c : cases) {
+    const auto parsed = ParseOptions(c.arguments);
+    const auto* reason = std::get_if<std::string>(&parsed);
+    if (reason == nullptr) {
+      ADD_FAILURE() << c.name << ": accepted";
+      continue;
+    }
+    EXPECT_NE(reason->find(c.reason), std::string::npos) << c.name << ": " << *reason;
+    EXPECT_EQ(reason->find('\n'), std::string::npos) << c.name << ": " << *reason;
+  }
+}
+
+}  // namespace
+}  // namespace valvetrain
