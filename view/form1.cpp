@@ -7,13 +7,14 @@
 #include <utility>
 
 #include "frames/stored_frames.h"
-#include "input/keyboard.h"
-#include "input/pointer.h"
 #include "view/title_bar_hints.h"
 
 namespace valvetrain {
 
-Form1::Form1(StepClock& clock) : picture1_(new Picture1(this, *this)), controller_(*this, clock) {
+Form1::Form1(StepClock& clock)
+    : picture1_(new Picture1(this, *this)),
+      controller_(*this, clock),
+      commands_(controller_.state()) {
   holders_.reserve(kFrameHolders);
   for (const auto& stored : kStoredFrames) {
     holders_.emplace_back(DecodeBmp(stored, sizeof stored).value());
@@ -40,18 +41,18 @@ int Form1::Exec() {
   unactivated.setSingleShot(true);
   connect(&unactivated, &QTimer::timeout, this, [this] { start_ = true; });
   bool exposed = false;
-  while (!start_ && !ended_) {
+  while (!start_ && !Ended()) {
     if (!exposed && windowHandle() != nullptr && windowHandle()->isExposed()) {
       exposed = true;
       unactivated.start(kStartWithoutActivation);
     }
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   }
-  if (!ended_) controller_.Run();
+  if (!Ended()) controller_.Run();
   return 0;
 }
 
-void Form1::End() { ended_ = true; }
+void Form1::End() { commands_.End(); }
 
 void Form1::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
@@ -74,7 +75,7 @@ void Form1::ProcessPendingEvents() {
 }
 
 void Form1::Handle(std::function<void()> handler) {
-  if (ended_) return;
+  if (Ended()) return;
   if (taking_input_) {
     handler();
   } else {
@@ -83,21 +84,19 @@ void Form1::Handle(std::function<void()> handler) {
 }
 
 void Form1::OnCharacter(std::int16_t code) {
-  Handle([this, code] {
-    if (TypeCharacter(controller_.state(), code) == Afterwards::kEndProgram) End();
-  });
+  Handle([this, code] { commands_.Character(code); });
 }
 
 void Form1::OnClick() {
-  Handle([this] { Click(controller_.state()); });
+  Handle([this] { commands_.Click(); });
 }
 
 void Form1::OnDoubleClick() {
-  Handle([this] { End(); });
+  Handle([this] { commands_.DoubleClick(); });
 }
 
 void Form1::OnMove(SurfacePoint position) {
-  Handle([this, position] { Move(controller_.state(), position.x, position.y); });
+  Handle([this, position] { commands_.Move(position); });
 }
 
 }  // namespace valvetrain

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "controller/animation_controller.h"
+#include "input/surface_commands.h"
 #include "view/holder_picture.h"
 #include "view/picture1.h"
 
@@ -44,7 +45,7 @@ class Form1 final : public QWidget, private WindowPort, private SurfaceInput {
 
   // The picture of frame holder Image1 .. Image54.
   const HolderPicture* Image(int number) const override;
-  bool Ended() const override { return ended_; }
+  bool Ended() const override { return commands_.ended(); }
 
  protected:
   void changeEvent(QEvent* event) override;
@@ -64,10 +65,10 @@ class Form1 final : public QWidget, private WindowPort, private SurfaceInput {
   std::vector<HolderPicture> holders_;  // Image1 at index 0
   Picture1* picture1_;                  // owned by Qt's parent chain
   AnimationController controller_;
+  SurfaceCommands commands_;
   bool start_ = false;         // first activation, or on screen long enough without it
   bool taking_input_ = false;  // from the controller's first event processing on
   std::vector<std::function<void()>> held_input_;
-  bool ended_ = false;
 };
 
 }  // namespace valvetrain

@@ -1,0 +1,30 @@
+#include "web/browser_clock.h"
+
+#include <algorithm>
+
+namespace valvetrain {
+namespace {
+
+constexpr BrowserClock::Duration kMarginOverLateness = std::chrono::microseconds(100);
+constexpr BrowserClock::Duration kMostMargin = std::chrono::milliseconds(10);
+
+}  // namespace
+
+void BrowserClock::Begin() { start_ = timer_.Now(); }
+
+void BrowserClock::AwaitSteps(std::int64_t steps) {
+  if (steps <= 0) return;
+  const auto end = start_ + std::chrono::microseconds(steps);
+  const auto wake = std::max(end - margin_, timer_.Now());
+  timer_.SleepUntil(wake);
+  RecordLateness(timer_.Now() - wake);
+  while (timer_.Now() < end) timer_.Relax();
+}
+
+void BrowserClock::RecordLateness(Duration lateness) {
+  recent_lateness_[turns_++ % recent_lateness_.size()] = std::max(lateness, Duration::zero());
+  const Duration latest = *std::max_element(recent_lateness_.begin(), recent_lateness_.end());
+  margin_ = std::min(latest + kMarginOverLateness, kMostMargin);
+}
+
+}  // namespace valvetrain

@@ -1,0 +1,34 @@
+#include "web/typed_character.h"
+
+namespace valvetrain {
+
+std::optional<std::int16_t> TypedCharacter(std::string_view key) {
+  if (key == "Escape") return 27;
+  if (key.empty()) return std::nullopt;
+  const auto lead = static_cast<unsigned char>(key[0]);
+  std::size_t length = 0;
+  char32_t code_point = 0;
+  if (lead < 0x80) {
+    length = 1;
+    code_point = lead;
+  } else if ((lead & 0xE0) == 0xC0) {
+    length = 2;
+    code_point = lead & 0x1F;
+  } else if ((lead & 0xF0) == 0xE0) {
+    length = 3;
+    code_point = lead & 0x0F;
+  } else if ((lead & 0xF8) == 0xF0) {
+    length = 4;
+    code_point = lead & 0x07;
+  }
+  if (length == 0 || key.size() != length) return std::nullopt;
+  for (std::size_t i = 1; i < length; ++i) {
+    const auto next = static_cast<unsigned char>(key[i]);
+    if ((next & 0xC0) != 0x80) return std::nullopt;
+    code_point = (code_point << 6) | (next & 0x3F);
+  }
+  const char32_t unit = code_point < 0x10000 ? code_point : 0xD800 + ((code_point - 0x10000) >> 10);
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(unit));
+}
+
+}  // namespace valvetrain
