@@ -63,7 +63,7 @@ void MicrosecondClock::AwaitSteps(std::int64_t steps) {
   if (steps <= 0) return;
   const auto end = start_ + microseconds(steps);
   // Sleeping, then spinning the last stretch, instead of counting every step on the processor.
-  if (end - timer_.Now() > margin_) {
+  if (end - timer_.Now() >= margin_ + kShortestSleep) {
     const auto wake = end - margin_;
     timer_.SleepUntil(wake);
     RecordWake(timer_.Now() - wake);

@@ -43,11 +43,13 @@ class SystemTimer final : public MonotonicTimer {
 // it, however late anything before ran. While the end is far the thread sleeps, until a margin
 // before the end; then it spins to the end, so the end is as exact as a busy wait's. The margin
 // follows how late the sleeps have actually woken: the worst of the last 32 wakes plus 50 us,
-// within 50 us .. 5 ms (1 ms before the first wake is seen). A count shorter than the margin
-// only spins.
+// within 50 us .. 5 ms (1 ms before the first wake is seen). A count that leaves less than
+// kShortestSleep to sleep before its margin only spins: so short a sleep saves little, and the
+// caches it leaves cold make the event processing after the count several times slower.
 class MicrosecondClock final : public StepClock {
  public:
   using Duration = std::chrono::steady_clock::duration;
+  static constexpr Duration kShortestSleep = std::chrono::milliseconds(1);
 
   MicrosecondClock();  // on the system's clock
   explicit MicrosecondClock(MonotonicTimer& timer);

@@ -39,7 +39,8 @@ TEST(MicrosecondClockTest, SleepsUntilTheMarginBeforeTheEndThenSpinsToIt) {
   } cases[] = {
       {"the start pace", 1'000'000, true},
       {"the slowest pointer pace", 16'157, true},
-      {"just over the first margin", 1'001, true},
+      {"the shortest sleep before the first margin", 2'000, true},
+      {"too short a sleep: spin only", 1'999, false},
       {"within the margin: spin only", 1'000, false},
       {"one step", 1, false},
       {"no steps", 0, false},
