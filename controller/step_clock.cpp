@@ -66,17 +66,10 @@ void MicrosecondClock::AwaitSteps(std::int64_t steps) {
   if (end - timer_.Now() >= margin_ + kShortestSleep) {
     const auto wake = end - margin_;
     timer_.SleepUntil(wake);
-    RecordWake(timer_.Now() - wake);
+    wakes_.Record(timer_.Now() - wake);
+    margin_ = std::clamp(wakes_.Worst() + kMarginOverWorstWake, kLeastMargin, kMostMargin);
   }
   while (timer_.Now() < end) timer_.Relax();
-}
-
-void MicrosecondClock::RecordWake(Duration lateness) {
-  recent_lateness_[wakes_++ % recent_lateness_.size()] = std::max(lateness, Duration::zero());
-  const auto seen = recent_lateness_.begin() +
-                    static_cast<std::ptrdiff_t>(std::min(wakes_, recent_lateness_.size()));
-  const Duration worst = *std::max_element(recent_lateness_.begin(), seen);
-  margin_ = std::clamp(worst + kMarginOverWorstWake, kLeastMargin, kMostMargin);
 }
 
 }  // namespace valvetrain

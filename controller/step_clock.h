@@ -1,6 +1,7 @@
 // The time base of the pause count.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -39,6 +40,23 @@ class SystemTimer final : public MonotonicTimer {
   void Relax() override;
 };
 
+// How late the last N sleeps woke past the time they were asked for: the worst of them, zero
+// before the first. An early wake counts as on time.
+template <std::size_t N>
+class RecentLateness {
+ public:
+  using Duration = std::chrono::steady_clock::duration;
+
+  void Record(Duration lateness) {
+    lateness_[recorded_++ % N] = std::max(lateness, Duration::zero());
+  }
+  Duration Worst() const { return *std::max_element(lateness_.begin(), lateness_.end()); }
+
+ private:
+  std::array<Duration, N> lateness_{};
+  std::size_t recorded_ = 0;
+};
+
 // One step is one microsecond, pinned to Begin(): a count of n steps ends exactly n us after
 // it, however late anything before ran. While the end is far the thread sleeps, until a margin
 // before the end; then it spins to the end, so the end is as exact as a busy wait's. The margin
@@ -61,14 +79,11 @@ class MicrosecondClock final : public StepClock {
   Duration margin() const { return margin_; }
 
  private:
-  void RecordWake(Duration lateness);
-
   SystemTimer system_timer_;
   MonotonicTimer& timer_;
   MonotonicTimer::TimePoint start_;
   Duration margin_;
-  std::array<Duration, 32> recent_lateness_{};
-  std::size_t wakes_ = 0;
+  RecentLateness<32> wakes_;
 };
 
 }  // namespace valvetrain

@@ -17,14 +17,9 @@ void BrowserClock::AwaitSteps(std::int64_t steps) {
   const auto end = start_ + std::chrono::microseconds(steps);
   const auto wake = std::max(end - margin_, timer_.Now());
   timer_.SleepUntil(wake);
-  RecordLateness(timer_.Now() - wake);
+  turns_.Record(timer_.Now() - wake);
+  margin_ = std::min(turns_.Worst() + kMarginOverLateness, kMostMargin);
   while (timer_.Now() < end) timer_.Relax();
-}
-
-void BrowserClock::RecordLateness(Duration lateness) {
-  recent_lateness_[turns_++ % recent_lateness_.size()] = std::max(lateness, Duration::zero());
-  const Duration latest = *std::max_element(recent_lateness_.begin(), recent_lateness_.end());
-  margin_ = std::min(latest + kMarginOverLateness, kMostMargin);
 }
 
 }  // namespace valvetrain

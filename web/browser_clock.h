@@ -1,7 +1,6 @@
 // The pause's clock in a web page.
 #pragma once
 
-#include <array>
 #include <chrono>
 #include <cstdint>
 
@@ -28,12 +27,9 @@ class BrowserClock final : public StepClock {
 
  private:
   MonotonicTimer& timer_;
-  void RecordLateness(Duration lateness);
-
   MonotonicTimer::TimePoint start_;
   Duration margin_{};
-  std::array<Duration, 16> recent_lateness_{};
-  std::size_t turns_ = 0;
+  RecentLateness<16> turns_;
 };
 
 }  // namespace valvetrain
