@@ -1,6 +1,7 @@
 #include "e2e/program_test.h"
 
 #include <cstdio>
+#include <fstream>
 #include <thread>
 
 #include "frames/frame_set.h"
@@ -34,6 +35,16 @@ void ProgramTest::TearDown() {
   }
   std::printf("what the surface showed (ms since the test began: slot, -1 for no frame):%s\n",
               seen.c_str());
+  if (program_.running()) {
+    // Whether the program was waiting, working or stuck when the test gave up.
+    std::ifstream stat("/proc/" + std::to_string(program_.pid()) + "/stat");
+    std::ifstream wchan("/proc/" + std::to_string(program_.pid()) + "/wchan");
+    std::string stat_line, waiting_in;
+    std::getline(stat, stat_line);
+    std::getline(wchan, waiting_in);
+    std::printf("the program still runs: /proc stat \"%s\", waiting in \"%s\"\n",
+                stat_line.c_str(), waiting_in.c_str());
+  }
 }
 
 void ProgramTest::StartProgram(const std::vector<std::string>& argv,
