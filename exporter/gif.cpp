@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <utility>
@@ -268,9 +269,11 @@ class StringChooser {
 };
 
 // How the unchanged pixels of a changed rectangle start out: as they are, all transparent,
-// continuing the run before them when that may be continued (else as they are), or continuing
-// the run before them when they are its colour (else transparent).
-enum class Fill { kAsTheyAre, kTransparent, kRuns, kRunsOrTransparent };
+// continuing the run before them when that may be continued (else as they are), continuing the
+// run before them when they are its colour (else transparent), or, taking each stretch of
+// unchanged pixels between changed ones (in stored order, across row ends) at once, as they are
+// when all of one colour (else transparent).
+enum class Fill { kAsTheyAre, kTransparent, kRuns, kRunsOrTransparent, kOneColourStretches };
 
 // Then, optionally, each pixel that may be either is chosen for the compressor's strings.
 enum class Strings { kAsFilled, kLongest, kLookAhead };
@@ -296,6 +299,18 @@ Frame Filled(const FramePicture& before, const FramePicture& after, Rectangle ar
       }
       if (unchanged.back() && fill == Fill::kTransparent) pixel = kTransparent;
       frame.pixels.push_back(last = pixel);
+    }
+  }
+  if (fill == Fill::kOneColourStretches) {
+    for (size_t from = 0, to = 0; from < unchanged.size(); from = to) {
+      for (to = from + 1; to < unchanged.size() && unchanged[to] == unchanged[from];) ++to;
+      if (!unchanged[from]) continue;
+      const auto first = colours.begin() + static_cast<std::ptrdiff_t>(from);
+      const auto last_one = colours.begin() + static_cast<std::ptrdiff_t>(to);
+      if (std::adjacent_find(first, last_one, std::not_equal_to<>()) != last_one) {
+        std::fill(frame.pixels.begin() + static_cast<std::ptrdiff_t>(from),
+                  frame.pixels.begin() + static_cast<std::ptrdiff_t>(to), kTransparent);
+      }
     }
   }
   if (strings != Strings::kAsFilled) {
@@ -328,10 +343,13 @@ Frame Smallest(const FramePicture& before, const FramePicture& after) {
     bool interlaced;
   };
   std::vector<Start> starts;
-  for (Fill fill : {Fill::kAsTheyAre, Fill::kTransparent, Fill::kRuns, Fill::kRunsOrTransparent}) {
+  for (Fill fill : {Fill::kAsTheyAre, Fill::kTransparent, Fill::kRuns, Fill::kRunsOrTransparent,
+                    Fill::kOneColourStretches}) {
     for (Strings strings : {Strings::kAsFilled, Strings::kLongest}) {
       for (bool interlaced : {false, true}) {
         if (fill == Fill::kAsTheyAre && strings != Strings::kAsFilled) continue;
+        // Choosing strings from the stretches gains too little for its time.
+        if (fill == Fill::kOneColourStretches && strings != Strings::kAsFilled) continue;
         const size_t size = keep_smaller(Filled(before, after, *area, fill, strings, interlaced));
         if (strings == Strings::kLongest) starts.push_back({size, fill, interlaced});
       }

@@ -21,11 +21,12 @@ enum class GifFrames {
 // A frame after the first covers the smallest rectangle that holds every pixel that differs
 // from the frame before, drawn over it (disposal: leave in place). Inside the rectangle, each
 // pixel that did not change is either repeated or left transparent (colour 2): several ways of
-// choosing (all one or the other, following runs, following the compressor's strings, looking
-// one string ahead from the most promising of those), each tried with rows in order and
-// interlaced, and the frame keeps the one whose compressed data is smallest, as counted by a
-// model of giflib's compressor (exporter/gif_size_model.h). A frame identical to the one before
-// is one transparent pixel.
+// choosing (all one or the other, following runs, each stretch of unchanged pixels between
+// changed ones repeated when all of one colour and transparent otherwise, following the
+// compressor's strings, looking one string ahead from the most promising of those), each tried
+// with rows in order and interlaced, and the frame keeps the one whose compressed data is
+// smallest, as counted by a model of giflib's compressor (exporter/gif_size_model.h). A frame
+// identical to the one before is one transparent pixel.
 std::string EncodeAnimatedGif(const std::vector<FramePicture>& pictures, int delay,
                               GifFrames frames = GifFrames::kChanges);
 
