@@ -2,8 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -92,8 +93,14 @@ TEST(CommandLineTest, AnswersOnStandardOutputOrSaysWhyItCouldNot) {
   written.resize(std::fread(written.data(), 1, written.size(), out));
   EXPECT_EQ(written, expected);
   EXPECT_EQ(std::ftell(err), 0) << "nothing on standard error";
-  EXPECT_TRUE(std::regex_match(VersionText(), std::regex(R"(valvetrain \d+\.\d+\.\d+\n)")))
-      << VersionText();
+  // "valvetrain MAJOR.MINOR.PATCH\n": three numbers and two dots, nothing else.
+  const std::string printed = VersionText();
+  std::string shape = printed;
+  for (char& c : shape) c = std::isdigit(static_cast<unsigned char>(c)) ? '9' : c;
+  shape.erase(
+      std::unique(shape.begin(), shape.end(), [](char a, char b) { return a == '9' && b == '9'; }),
+      shape.end());
+  EXPECT_EQ(shape, "valvetrain 9.9.9\n") << printed;
 
   std::FILE* full = std::fopen("/dev/full", "w");
   ASSERT_NE(full, nullptr);
