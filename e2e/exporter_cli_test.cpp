@@ -379,8 +379,14 @@ TEST_F(ExporterTargetTest, InterruptedAtAnyMomentItLeavesNoTemporaryFile) {
     const int signal_number = run % 4 < 2 ? SIGINT : SIGTERM;
     const long moment = run % 2 == 0 ? early(random) : any(random);
     ChildProcess child(arguments(folder), EnvironmentWith({}));
-    std::this_thread::sleep_for(std::chrono::microseconds(moment));
-    kill(child.pid(), signal_number);
+    // Until the moment, or until the exporter ends by itself: then there is nothing to stop.
+    const auto at = std::chrono::steady_clock::now() + std::chrono::microseconds(moment);
+    for (auto now = std::chrono::steady_clock::now(); now < at && child.running();
+         now = std::chrono::steady_clock::now()) {
+      std::this_thread::sleep_for(
+          std::min<std::chrono::steady_clock::duration>(at - now, std::chrono::milliseconds(1)));
+    }
+    if (child.running()) kill(child.pid(), signal_number);
     const std::optional<int> status = child.WaitForExit(milliseconds(60'000));
     EXPECT_TRUE(status == 0 || child.signal() == signal_number)
         << "run " << run << ": status " << status.value_or(-1) << ", signal " << child.signal();
