@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -18,6 +19,7 @@
 #include <iterator>
 #include <map>
 #include <random>
+#include <set>
 #include <thread>
 
 #include "e2e/x_session.h"
@@ -356,44 +358,128 @@ std::string Phase(const fs::path& folder) {
   return "nothing";
 }
 
+// What an exporter run adds below a folder, in the order it appears: every file created or
+// renamed into the folder or into its `frames` subfolder (watched from the moment it is made;
+// what was already in it then counts as appeared in name order).
+class FolderEvents {
+ public:
+  explicit FolderEvents(const fs::path& folder)
+      : folder_(folder), fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    if (fd_ < 0) throw std::runtime_error("inotify_init1: " + std::string(std::strerror(errno)));
+    Watch(folder_, "");
+  }
+  ~FolderEvents() { close(fd_); }
+  FolderEvents(const FolderEvents&) = delete;
+  FolderEvents& operator=(const FolderEvents&) = delete;
+
+  // Waits until `count` names have appeared, `child` has ended, or `timeout` has passed.
+  const std::vector<std::string>& WaitFor(size_t count, ChildProcess& child,
+                                          milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (names_.size() < count && child.running() &&
+           std::chrono::steady_clock::now() < deadline) {
+      pollfd p{fd_, POLLIN, 0};
+      poll(&p, 1, 5);  // a short wake-up to notice the child's end
+      Read();
+    }
+    Read();
+    return names_;
+  }
+
+ private:
+  void Watch(const fs::path& folder, const std::string& prefix) {
+    const int watch = inotify_add_watch(fd_, folder.c_str(), IN_CREATE | IN_MOVED_TO);
+    if (watch < 0) return;  // removed again already
+    prefixes_[watch] = prefix;
+    std::vector<std::string> present;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      present.push_back(prefix + entry.path().filename().string());
+    }
+    std::sort(present.begin(), present.end());
+    for (const std::string& name : present) Add(name);
+  }
+
+  void Add(const std::string& name) {
+    if (seen_.insert(name).second) names_.push_back(name);
+  }
+
+  void Read() {
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t n; (n = read(fd_, buffer, sizeof buffer)) > 0;) {
+      for (char* at = buffer; at < buffer + n;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(at);
+        at += sizeof(inotify_event) + event->len;
+        if (event->len == 0 || !prefixes_.count(event->wd)) continue;
+        const std::string name = prefixes_[event->wd] + event->name;
+        Add(name);
+        if ((event->mask & IN_ISDIR) && name == "frames") Watch(folder_ / name, name + "/");
+      }
+    }
+  }
+
+  fs::path folder_;
+  int fd_;
+  std::map<int, std::string> prefixes_;  // by watch descriptor
+  std::set<std::string> seen_;
+  std::vector<std::string> names_;
+};
+
 TEST_F(ExporterTargetTest, InterruptedAtAnyMomentItLeavesNoTemporaryFile) {
   const auto arguments = [](const fs::path& folder) {
     return std::vector<std::string>{VALVETRAIN_FRAMES, (folder / "frames").string(),
                                     "--sheet",         (folder / "sheet.png").string(),
                                     "--gif",           (folder / "anim.gif").string()};
   };
+  // An uninterrupted run, watched: what it writes, in order.
   const fs::path whole = root_ / "whole";
-  const auto started = std::chrono::steady_clock::now();
-  ASSERT_EQ(RunCommand(arguments(whole), EnvironmentWith({}), milliseconds(60'000)).status, 0);
-  const auto duration = std::chrono::steady_clock::now() - started;
+  fs::create_directories(whole);
+  std::vector<std::string> moments;
+  {
+    FolderEvents events(whole);
+    ChildProcess child(arguments(whole), EnvironmentWith({}));
+    moments = events.WaitFor(SIZE_MAX, child, milliseconds(60'000));
+    ASSERT_EQ(child.WaitForExit(milliseconds(60'000)), 0);
+  }
   const std::string sheet = Contents(whole / "sheet.png"), gif = Contents(whole / "anim.gif");
+  // How many names a run has written when each stretch of the work begins: nothing yet, some
+  // frames (the first frame complete), all frames, frames and sheet, all written.
+  const auto after = [&](const std::string& name) {
+    return static_cast<size_t>(std::find(moments.begin(), moments.end(), name) - moments.begin()) +
+           1;
+  };
+  const size_t stretches[] = {0,
+                              after("frames/frame01.bmp"),
+                              after("frames/frame54.bmp"),
+                              after("sheet.png"),
+                              after("anim.gif"),
+                              moments.size() + 1};
+  for (size_t i = 1; i < std::size(stretches); ++i) {
+    ASSERT_LT(stretches[i - 1], stretches[i]) << "an uninterrupted run wrote, in this order: "
+                                              << testing::PrintToString(moments);
+  }
 
-  // Half the runs are interrupted in their first 30 ms, while the pictures are written; the
-  // others at any moment up to twice an uninterrupted run (the machine may be busier later).
+  // Each run is interrupted as soon as it has written a chosen number of names (none: at
+  // once): half the runs any number, the others each stretch in turn, so that the short
+  // stretches at the end are reached too. The moments follow the work, not the clock: the same
+  // on a fast machine, a slow one and under the sanitizers.
   std::mt19937 random(15);
-  std::uniform_int_distribution<long> early(0, 30'000),
-      any(0, std::chrono::duration_cast<std::chrono::microseconds>(duration).count() * 2);
   std::map<std::string, int> phases;
   for (int run = 0; run < 80; ++run) {
     const fs::path folder = root_ / std::to_string(run);
+    fs::create_directories(folder);
     const int signal_number = run % 4 < 2 ? SIGINT : SIGTERM;
-    const long moment = run % 2 == 0 ? early(random) : any(random);
+    const size_t stretch = static_cast<size_t>(run / 2) % (std::size(stretches) - 1);
+    const size_t written =
+        run % 2 == 0 ? std::uniform_int_distribution<size_t>(0, moments.size())(random)
+                     : std::uniform_int_distribution<size_t>(stretches[stretch],
+                                                             stretches[stretch + 1] - 1)(random);
+    FolderEvents events(folder);
     ChildProcess child(arguments(folder), EnvironmentWith({}));
-    // Until the moment, or until the exporter ends by itself: then there is nothing to stop.
-    const auto at = std::chrono::steady_clock::now() + std::chrono::microseconds(moment);
-    for (auto now = std::chrono::steady_clock::now(); now < at && child.running();
-         now = std::chrono::steady_clock::now()) {
-      std::this_thread::sleep_for(
-          std::min<std::chrono::steady_clock::duration>(at - now, std::chrono::milliseconds(1)));
-    }
+    events.WaitFor(written, child, milliseconds(60'000));
     if (child.running()) kill(child.pid(), signal_number);
     const std::optional<int> status = child.WaitForExit(milliseconds(60'000));
     EXPECT_TRUE(status == 0 || child.signal() == signal_number)
         << "run " << run << ": status " << status.value_or(-1) << ", signal " << child.signal();
-    if (!fs::exists(folder)) {
-      ++phases["nothing"];
-      continue;
-    }
     EXPECT_EQ(TemporaryFiles(folder), std::vector<std::string>{}) << "run " << run;
     if (fs::exists(folder / "frames")) {
       for (const auto& entry : fs::directory_iterator(folder / "frames")) {

@@ -18,27 +18,39 @@ int PhaseStep(int from, int to) { return (Phase(to) - Phase(from) + 18) % 18; }
 
 class InputTest : public ProgramTest {
  protected:
-  // Stops the cam at full pace with "+" then "*"; the slot it stopped on.
+  // Stops the cam at full pace with "+" then "*"; the slot it stopped on, in lift setting 1:
+  // a space after the keys marks when the program has handled them.
   int StopAtFullPace() {
     RunAtFullPace();
     Key("plus");
     Key("asterisk");
-    return SteadySlot();
+    Key("space");
+    return SlotInSetting(1);
+  }
+
+  // The first slot shown in lift setting `setting`, or -1.
+  int SlotInSetting(int setting) {
+    const auto deadline = Clock::now() + kPatience;
+    while (Clock::now() < deadline) {
+      const int slot = ShownSlot();
+      if (slot >= 0 && Setting(slot) == setting) return slot;
+    }
+    return -1;
   }
 };
 
 TEST_F(InputTest, KeysStopStepAndSwitchTheLiftSetting) {
   const int stopped = StopAtFullPace();
   ASSERT_GE(stopped, 0) << "\"+\" then \"*\" should stop the cam in place";
-  ASSERT_EQ(Setting(stopped), 0);
+  ASSERT_EQ(Setting(stopped), 1);
 
   const struct {
     const char* key;
     int phase_step, setting;
   } steps[] = {
-      {"period", 1, 0},  // step forward
-      {"slash", 17, 0},  // step back
-      {"space", 0, 1},  {"space", 0, 2}, {"space", 0, 1}, {"space", 0, 0},
+      {"period", 1, 1},  // step forward
+      {"slash", 17, 1},  // step back
+      {"space", 0, 2},  {"space", 0, 1}, {"space", 0, 0}, {"space", 0, 1},
   };
   int slot = stopped;
   for (const auto& step : steps) {
@@ -54,19 +66,33 @@ TEST_F(InputTest, KeysStopStepAndSwitchTheLiftSetting) {
 
 TEST_F(InputTest, MinusRunsBackward) {
   WaitUntilAnimating();
-  MoveTo(201, 401);  // the slowest pace the surface offers: about 16 ms a pass
+  MoveTo(201, 401);  // the slowest pace the surface offers: at least 16.157 ms a pass
   Key("minus");
-  std::vector<int> seen;
+  // Between two looks less than 8 passes apart the cam cannot have turned more than 8 phases,
+  // however slow the looks are, so a move of 10 to 17 phases forward is a run backward. Looks
+  // further apart than that say nothing about the direction and are not judged.
+  constexpr auto kEightPasses = std::chrono::microseconds(8 * 16'157);
+  struct Change {
+    int from, to;
+  };
+  std::vector<Change> judged;
+  int last = ShownSlot(), changes = 0;
+  auto last_look = Clock::now();
   const auto deadline = Clock::now() + kPatience;
-  while (seen.size() < 12 && Clock::now() < deadline) {
+  while (judged.size() < 9 && Clock::now() < deadline) {
+    const auto look = Clock::now();
     const int slot = ShownSlot();
-    if (slot >= 0 && (seen.empty() || slot != seen.back())) seen.push_back(slot);
+    // The first changes may still be the forward run that the key ended.
+    if (slot >= 0 && last >= 0 && slot != last && ++changes > 3 &&
+        Clock::now() - last_look < kEightPasses) {
+      judged.push_back({last, slot});
+    }
+    if (slot != last) last = slot;
+    last_look = look;
   }
-  ASSERT_GE(seen.size(), 12u);
-  // The first changes may still be the forward run that the key ended. A slow look at the
-  // screen may miss a pass or two, so a step back is any move of 1 to 8 phases backward.
-  for (size_t i = 3; i < seen.size(); ++i) {
-    EXPECT_GE(PhaseStep(seen[i - 1], seen[i]), 10) << seen[i - 1] << " -> " << seen[i];
+  ASSERT_GE(judged.size(), 9u) << "too few changes seen close enough together";
+  for (const Change& c : judged) {
+    EXPECT_GE(PhaseStep(c.from, c.to), 10) << c.from << " -> " << c.to;
   }
 }
 
@@ -155,6 +181,9 @@ TEST_F(InputTest, EveryMovementQueuedDuringAPauseCounts) {
       {"down 20 then up 10", 20, -10, 17, 1},
       {"up 20 then down 10", -20, 10, 1, 17},
   };
+  // A space after each pair marks when the program has handled it: the picture then changes to
+  // the next lift setting (0, 1, 2, 1, 0, ...), at the phase the pair left.
+  int setting = 1, direction = 1;
   for (const auto& pair : pairs) {
     int expected_steps = 0;
     for (int i = 0; i < 5; ++i) {
@@ -163,8 +192,11 @@ TEST_F(InputTest, EveryMovementQueuedDuringAPauseCounts) {
           session_->Run({"xdotool", "mousemove_relative", "--", "0", std::to_string(pair.first_dy),
                          "getmouselocation", "mousemove_relative", "--", "0",
                          std::to_string(pair.second_dy), "getmouselocation"}));
-      const int now = SteadySlot(milliseconds(800));
-      ASSERT_GE(now, 0) << pair.name;
+      Key("space");
+      setting += direction;
+      if (setting == 0 || setting == 2) direction = -direction;
+      const int now = SlotInSetting(setting);
+      ASSERT_GE(now, 0) << pair.name << ": lift setting " << setting << " never shown";
       // Should the two fall into different pauses (a loaded machine), they cancel out.
       EXPECT_NE(PhaseStep(slot, now), pair.wrong_step)
           << pair.name << ": " << slot << " -> " << now;
@@ -189,14 +221,21 @@ class DeadKeysTest : public InputTest {
 TEST_F(DeadKeysTest, ComposedCharactersAreNotTheKeysThatMadeThem) {
   const int stopped = StopAtFullPace();
   ASSERT_GE(stopped, 0);
+  // A step forward after each pair marks when the program has handled it: one phase on, in the
+  // same lift setting.
+  int slot = stopped;
   for (const auto& keys : {std::pair{"dead_circumflex", "space"}, std::pair{"dead_acute", "e"}}) {
     Key(keys.first);
     Key(keys.second);
-    EXPECT_EQ(SteadySlot(milliseconds(800)), stopped) << keys.first << " " << keys.second;
+    Key("period");
+    const int now = NextSlotAfter(slot);
+    EXPECT_EQ(now, slot - Phase(slot) + (Phase(slot) + 1) % 18) << keys.first << " " << keys.second;
+    slot = now;
   }
+  ASSERT_GE(slot, 0);
   Key("space");  // a plain space still changes the lift setting
-  ASSERT_GE(NextSlotAfter(stopped), 0);
-  EXPECT_EQ(SteadySlot(), stopped + 18);
+  ASSERT_GE(NextSlotAfter(slot), 0);
+  EXPECT_EQ(SteadySlot(), slot + 18);
 }
 
 }  // namespace

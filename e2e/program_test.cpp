@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <thread>
 
 #include "frames/frame_set.h"
@@ -134,25 +135,33 @@ void ProgramTest::Click(int repeat) {
 void ProgramTest::RunAtFullPace() {
   // A movement during loading would be overwritten by the start values: wait for the loop.
   WaitUntilAnimating();
-  // At the start pace the slot changes once a second; at full pace three changes, each less
-  // than 200 ms after the one before, come at once even on a loaded machine.
+  // At the start pace a picture stays at least a second. Two changes seen in less than that,
+  // from the look before the first to the look after the second, come from a faster pace,
+  // however slowly the machine runs the program or these looks.
+  constexpr auto kStartPace = std::chrono::seconds(1);
   const auto deadline = Clock::now() + kPatience;
-  int changes = 0;
-  for (int attempt = 0; Clock::now() < deadline && changes < 3; ++attempt) {
+  int quick_pairs = 0;
+  for (int attempt = 0; Clock::now() < deadline && quick_pairs < 2; ++attempt) {
     MoveTo(2 + attempt % 2, 2);  // both give a pause count of 0
     const auto give_up = std::min(deadline, Clock::now() + std::chrono::seconds(3));
     int last = ShownSlot();
-    auto last_change = Clock::now();
-    changes = 0;
-    while (Clock::now() < give_up && changes < 3) {
+    auto last_look = Clock::now();
+    std::optional<Clock::time_point> before_last_change;
+    quick_pairs = 0;
+    while (Clock::now() < give_up && quick_pairs < 2) {
+      const auto look = Clock::now();
       const int now = ShownSlot();
-      if (now == last) continue;
-      changes = Clock::now() - last_change < milliseconds(200) ? changes + 1 : 1;
-      last = now;
-      last_change = Clock::now();
+      if (now != last) {
+        quick_pairs = before_last_change && Clock::now() - *before_last_change < 0.9 * kStartPace
+                          ? quick_pairs + 1
+                          : 0;
+        before_last_change = last_look;
+        last = now;
+      }
+      last_look = look;
     }
   }
-  ASSERT_GE(changes, 3) << "the animation did not speed up";
+  ASSERT_GE(quick_pairs, 2) << "the animation did not speed up";
 }
 
 std::optional<int> ProgramTest::ExitStatus(milliseconds timeout) {
