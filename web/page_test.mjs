@@ -45,19 +45,36 @@ function Shown(page, count, from = 0, timeout = 15000) {
   }, timeout);
 }
 
-// The slot on the canvas once no new picture has come for `quiet` ms.
-async function SteadySlot(page, quiet = 600) {
-  let count = -1;
-  let since = Date.now();
-  return WaitFor('a steady picture', async () => {
-    const shown = await ShownSlots(page, frames);
-    if (shown.length !== count) {
-      count = shown.length;
-      since = Date.now();
-      return undefined;
-    }
-    return Date.now() - since >= quiet ? shown.at(-1).slot : undefined;
-  });
+// The number of pictures shown so far (the page shows a picture when the slot changes).
+async function ShownCount(page) {
+  return page.evaluate(() => window.shownPictures.length);
+}
+
+// Sends `input`, then the key `marker`, and returns the slot shown once the page has taken
+// them all, starting from `slot`. The marker changes what the input leaves alone (Space the
+// lift setting, "." the phase); the page takes input in the order sent (the browser hands over
+// a held-back movement before the next key), so the first picture that differs there shows
+// the effect of all of it, however slowly the page runs.
+async function SlotAfter(page, slot, input, marker) {
+  const from = await ShownCount(page);
+  await input();
+  await page.keyboard.press(marker);
+  const differs = marker === 'Space' ? (s) => setting(s) !== setting(slot)
+                                     : (s) => phase(s) !== phase(slot);
+  return WaitFor(`the picture after "${marker}"`, async () =>
+    (await ShownSlots(page, frames, from)).map((s) => s.slot).find(differs));
+}
+
+// The same for keys.
+function SlotAfterKeys(page, slot, keys, marker) {
+  return SlotAfter(page, slot, async () => {
+    for (const key of keys) await page.keyboard.press(key);
+  }, marker);
+}
+
+// The same for a pointer movement to (x, y) from the surface's inner top-left corner.
+async function SlotAfterMove(page, slot, x, y) {
+  return SlotAfter(page, slot, async () => page.mouse.move(...(await Inner(page, x, y))), 'Space');
 }
 
 // The page's point at (x, y) pixels from the surface's inner top-left corner.
@@ -75,12 +92,11 @@ async function RunAtFullPace(page) {
   return (await Shown(page, from + 20, 0)).length;
 }
 
-// Stops the cam at full pace with "+" then "*": the slot it stopped on.
+// Stops the cam at full pace with "+" then "*": the slot it stopped on, in lift setting 1 (a
+// space marks when the page has taken the keys).
 async function StopAtFullPace(page) {
   await RunAtFullPace(page);
-  await page.keyboard.press('+');
-  await page.keyboard.press('*');
-  return SteadySlot(page);
+  return SlotAfterKeys(page, 0, ['+', '*'], 'Space');
 }
 
 describe('the page opened from disk', () => {
@@ -116,20 +132,21 @@ describe('keys', () => {
   test('stop, step and switch the lift setting; two spaces give setting 2', async () => {
     const { context, page } = await OpenPage(browser, paths.url);
     const stopped = await StopAtFullPace(page);
-    assert.equal(setting(stopped), 0);
+    assert.equal(setting(stopped), 1);
+    // Each step's keys, then a marker that changes what they leave alone: Space the lift
+    // setting (1, 2, 1, 0, 1, ...), "." the phase.
     const steps = [
-      { keys: ['.'], phaseStep: 1, setting: 0 },
-      { keys: ['*'], phaseStep: 1, setting: 0 },
-      { keys: ['/'], phaseStep: 17, setting: 0 },
-      { keys: ['Space', 'Space'], phaseStep: 0, setting: 2 },
-      { keys: ['Space'], phaseStep: 0, setting: 1 },
-      { keys: ['a', 'Enter', 'ArrowDown', 'Shift'], phaseStep: 0, setting: 1 },  // ignored
-      { keys: ['Space'], phaseStep: 0, setting: 0 },
+      { keys: ['.'], marker: 'Space', phaseStep: 1, setting: 2 },
+      { keys: ['*'], marker: 'Space', phaseStep: 1, setting: 1 },
+      { keys: ['/'], marker: 'Space', phaseStep: 17, setting: 0 },
+      { keys: ['Space', 'Space'], marker: '.', phaseStep: 1, setting: 2 },
+      { keys: ['Space'], marker: '.', phaseStep: 1, setting: 1 },
+      { keys: ['a', 'Enter', 'ArrowDown', 'Shift'], marker: '.', phaseStep: 1, setting: 1 },  // ignored
+      { keys: ['Space'], marker: '.', phaseStep: 1, setting: 0 },
     ];
     let slot = stopped;
     for (const step of steps) {
-      for (const key of step.keys) await page.keyboard.press(key);
-      const now = await SteadySlot(page);
+      const now = await SlotAfterKeys(page, slot, step.keys, step.marker);
       assert.equal(phaseStep(slot, now), step.phaseStep, `${step.keys}: ${slot} -> ${now}`);
       assert.equal(setting(now), step.setting, `${step.keys}`);
       slot = now;
@@ -158,9 +175,14 @@ describe('pointer', () => {
     const { context, page } = await OpenPage(browser, paths.url);
     await Shown(page, 2);  // running at the start pace, one picture a second
     await page.mouse.move(...(await Inner(page, 1, 1)));
-    const from = (await ShownSlots(page, frames)).length;
-    const shown = await Shown(page, from + 30, from, 10000);
+    const from = await ShownCount(page);
+    const shown = await Shown(page, 30, from, 30000);
     for (let i = 1; i < shown.length; ++i) assert.equal(phaseStep(shown[i - 1].slot, shown[i].slot), 1);
+    // At the start pace a picture stays at least a second; the first changes may still come
+    // at that pace.
+    const quick = shown.slice(2).filter((s, i) => s.t - shown[i + 1].t < 900).length;
+    assert.ok(quick > (shown.length - 2) / 2,
+              `${quick} of ${shown.length - 2} pictures came quicker than the start pace`);
     await context.close();
   });
 
@@ -171,41 +193,41 @@ describe('pointer', () => {
     await page.mouse.move(...(await Inner(page, 100, 100)));
     await page.mouse.down();
     await page.mouse.up();  // manual mode: the run goes on until the pointer moves
-    await page.mouse.move(...(await Inner(page, 100, 110)));  // the run stops in place
-    const stopped = await SteadySlot(page);
-    const moves = [[100, 130, 1], [100, 160, 1], [100, 150, 17], [130, 150, 1]];
+    // The run stops in place; each later move (a space after it: the lift setting 1, 2, 1, 0,
+    // 1) steps the cam.
+    const stopped = await SlotAfterMove(page, 0, 100, 110);
+    assert.equal(setting(stopped), 1);
+    const moves = [[100, 130, 1, 2], [100, 160, 1, 1], [100, 150, 17, 0], [130, 150, 1, 1]];
     let slot = stopped;
-    for (const [x, y, step] of moves) {
-      await page.mouse.move(...(await Inner(page, x, y)));
-      const now = await SteadySlot(page);
+    for (const [x, y, step, lift] of moves) {
+      const now = await SlotAfterMove(page, slot, x, y);
       assert.equal(phaseStep(slot, now), step, `move to ${x}, ${y}: ${slot} -> ${now}`);
+      assert.equal(setting(now), lift);
       slot = now;
     }
     await page.mouse.down();
     await page.mouse.up();  // auto mode: the forward run again
-    const from = (await ShownSlots(page, frames)).length;
-    const shown = await Shown(page, from + 5, from);
-    for (const s of shown) assert.equal(setting(s.slot), 0);
+    const from = await ShownCount(page);
+    const shown = await Shown(page, 5, from);
+    for (const s of shown) assert.equal(setting(s.slot), 1);
     assert.equal(phaseStep(slot, shown[0].slot), 1);
     await context.close();
   });
 
   test('with the button held the surface follows the pointer beyond it; a release there is no click', async () => {
     const { context, page } = await OpenPage(browser, paths.url);
-    const stopped = await StopAtFullPace(page);
+    const stopped = await StopAtFullPace(page);  // lift setting 1
     await page.mouse.move(...(await Inner(page, 100, 100)));
     await page.mouse.down();
     await page.mouse.up();  // manual mode
-    await page.mouse.move(...(await Inner(page, 100, 120)));
-    const inside = await SteadySlot(page);
+    const inside = await SlotAfterMove(page, stopped, 100, 120);  // lift setting 2
     assert.equal(phaseStep(stopped, inside), 1);
     await page.mouse.down();
-    await page.mouse.move(...(await Inner(page, 100, -60)));  // above the surface: a step back
-    const above = await SteadySlot(page);
+    const above = await SlotAfterMove(page, inside, 100, -60);  // above the surface: a step back
     assert.equal(phaseStep(inside, above), 17);
     await page.mouse.up();  // released off the surface: still manual mode
-    await page.mouse.move(...(await Inner(page, 100, 50)));
-    assert.equal(phaseStep(above, await SteadySlot(page)), 1);
+    const back = await SlotAfterMove(page, above, 100, 50);
+    assert.equal(phaseStep(above, back), 1);
     await context.close();
   });
 });
