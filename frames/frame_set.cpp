@@ -144,16 +144,19 @@ Pixels CamOutline(int phase) {
   return TracePath(outline, /*closed=*/true);
 }
 
+// The tappet's inner top side lies this many rows below the outer top side.
+int InnerTopDepth(const RowDepartures& departures) { return 6 + departures.inner_top_lowered; }
+
 // The bucket tappet, `lift` pixels below its closed position.
-Pixels Tappet(int setting, int lift) {
+Pixels Tappet(int setting, int lift, const RowDepartures& departures) {
   Pixels pixels;
   const int top = 154 + lift;
   Row(pixels, top, 27, 105);  // outer top side
   if (setting == 0) pixels.push_back({26, top});
   Column(pixels, 26, top + 1, top + 68);  // outer walls
   Column(pixels, 106, top + 1, top + 68);
-  Row(pixels, top + 6, 31, 101);  // inner top side, joined to the inner walls
-  for (int x : {30}) {
+  Row(pixels, top + InnerTopDepth(departures), 31, 101);  // inner top side
+  for (int x : {30}) {  // joins the inner top side to the inner walls
     pixels.push_back({x, top + 7});
     pixels.push_back({Mirror(x), top + 7});
   }
@@ -186,23 +189,31 @@ constexpr HeadRun kHeadRightExceptions[] = {
 };
 
 // The valve, `lift` pixels below its closed position: stem, head outline, bottom side.
-Pixels Valve(int lift) {
+Pixels Valve(int lift, const RowDepartures& departures) {
   Pixels pixels;
   const int bottom = 362 + lift;
+  const int head_base = bottom - departures.head_raised;  // the outline's heights count from here
   Row(pixels, bottom, 16, 116);
-  Column(pixels, 60, 161 + lift, bottom - 32);  // stem
-  Column(pixels, Mirror(60), 161 + lift, bottom - 32);
+  // The stem, from just under the tappet's inner top side down to the head.
+  const int stem_top = 154 + lift + InnerTopDepth(departures) + 1;
+  Column(pixels, 60, stem_top, head_base - 32);
+  Column(pixels, Mirror(60), stem_top, head_base - 32);
   for (const HeadRun& run : kHeadLeft) {
-    Row(pixels, bottom - run.height, run.x0, run.x1);
+    Row(pixels, head_base - run.height, run.x0, run.x1);
     const HeadRun* exception = nullptr;
     for (const HeadRun& e : kHeadRightExceptions) {
       if (e.height == run.height) exception = &e;
     }
     if (exception != nullptr) {
-      Row(pixels, bottom - run.height, exception->x0, exception->x1);
+      Row(pixels, head_base - run.height, exception->x0, exception->x1);
     } else {
-      Row(pixels, bottom - run.height, Mirror(run.x1), Mirror(run.x0));
+      Row(pixels, head_base - run.height, Mirror(run.x1), Mirror(run.x0));
     }
+  }
+  if (departures.head_raised != 0) {  // the rim reaches down to the bottom side's ends
+    const HeadRun& rim = kHeadLeft[0];
+    pixels.push_back({rim.x0, bottom - rim.height});
+    pixels.push_back({Mirror(rim.x0), bottom - rim.height});
   }
   return pixels;
 }
@@ -221,8 +232,9 @@ FrameElements ElementsOf(int slot) {
   e.roller_inner = TraceCircle(roller, kRollerInnerRadius);
   e.roller_middle = TraceCircle(roller, kRollerMiddleRadius);
   e.roller_outer = TraceCircle(roller, kRollerOuterRadius);
-  e.tappet = Tappet(setting, lift);
-  e.valve = Valve(lift);
+  const RowDepartures departures = RowDeparturesOf(setting, phase);
+  e.tappet = Tappet(setting, lift, departures);
+  e.valve = Valve(lift, departures);
   return e;
 }
 
@@ -268,7 +280,8 @@ std::vector<FramePicture> DrawFrameSet() {
     const int setting = slot / 18, phase = slot % 18;
     const int lift = ValveLift(setting, phase);
     const Pixels open_roller = phase < kOpenPhases ? roller(RollerCentre(setting, phase)) : Pixels{};
-    const Pixels tappet = Tappet(setting, lift), valve = Valve(lift);
+    const RowDepartures departures = RowDeparturesOf(setting, phase);
+    const Pixels tappet = Tappet(setting, lift, departures), valve = Valve(lift, departures);
     frames.push_back(Compose({&fixed, &blocks[setting], &cams[phase],
                               phase < kOpenPhases ? &open_roller : &roller_at_rest, &tappet,
                               &valve}));

@@ -16,7 +16,8 @@ struct FrameElements {
   std::vector<Pixel> roller_inner;   // the roller's three circles
   std::vector<Pixel> roller_middle;
   std::vector<Pixel> roller_outer;
-  std::vector<Pixel> tappet;  // tappet and valve, pushed down by the valve lift
+  std::vector<Pixel> tappet;  // tappet and valve, pushed down by the valve lift (a row off in
+                              // some open frames: RowDeparturesOf())
   std::vector<Pixel> valve;
 };
 

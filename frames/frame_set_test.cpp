@@ -309,6 +309,144 @@ TEST(ClosedFramesTest, RollerAtRestCoversItsColumnsAndRows) {
   }
 }
 
+// --- Rows of the moving lines, slot by slot -------------------------------------------------
+
+// A line of the tappet, the valve or the roller that stands a row off its usual place in some
+// open frames.
+enum class MovingLine {
+  kHeadOutline,   // row: where the valve head's outline counts its heights from
+  kInnerTopSide,  // row: the tappet's inner top side
+  kRollerLowest,  // row: the roller outer circle's lowest pixel
+};
+
+const char* NameOf(MovingLine line) {
+  switch (line) {
+    case MovingLine::kHeadOutline:
+      return "valve head outline counted up from row";
+    case MovingLine::kInnerTopSide:
+      return "tappet inner top side in row";
+    case MovingLine::kRollerLowest:
+      return "roller outer circle's lowest pixel in row";
+  }
+  return "?";
+}
+
+struct SlotRow {
+  int slot;
+  MovingLine line;
+  int row;
+};
+
+// The frames where these lines are stated slot by slot. Elsewhere the head's outline counts
+// from the bottom side's row (362 + lift), the inner top side lies 6 rows below the outer top
+// side (160 + lift) and the roller's lowest pixel lies in the tappet's top row (154 + lift).
+const SlotRow kSlotRows[] = {
+    // The head's outline one row above the bottom side: heights count from 361 + lift.
+    {0, MovingLine::kHeadOutline, 366},
+    {2, MovingLine::kHeadOutline, 381},
+    {4, MovingLine::kHeadOutline, 381},
+    {18, MovingLine::kHeadOutline, 364},
+    {19, MovingLine::kHeadOutline, 369},
+    {20, MovingLine::kHeadOutline, 372},
+    {21, MovingLine::kHeadOutline, 372},
+    {36, MovingLine::kHeadOutline, 362},
+    {37, MovingLine::kHeadOutline, 363},
+    {38, MovingLine::kHeadOutline, 364},
+    {41, MovingLine::kHeadOutline, 362},
+    // The head's outline on the bottom side's row, 362 + lift.
+    {1, MovingLine::kHeadOutline, 375},
+    {3, MovingLine::kHeadOutline, 384},
+    {23, MovingLine::kHeadOutline, 365},
+    {39, MovingLine::kHeadOutline, 364},
+    {40, MovingLine::kHeadOutline, 363},
+    // The inner top side 7 rows below the outer top side.
+    {1, MovingLine::kInnerTopSide, 174},
+    {40, MovingLine::kInnerTopSide, 162},
+    // The roller's outer circle one row above the tappet's top row.
+    {0, MovingLine::kRollerLowest, 158},
+    {2, MovingLine::kRollerLowest, 173},
+    {4, MovingLine::kRollerLowest, 173},
+    {20, MovingLine::kRollerLowest, 164},
+    {21, MovingLine::kRollerLowest, 164},
+    {36, MovingLine::kRollerLowest, 154},
+    {37, MovingLine::kRollerLowest, 155},
+    {38, MovingLine::kRollerLowest, 156},
+    {39, MovingLine::kRollerLowest, 155},
+    {41, MovingLine::kRollerLowest, 154},
+};
+
+// The row of `line` in `slot`: from the table, or else its usual row.
+SlotRow RowOf(int slot, MovingLine line) {
+  for (const SlotRow& entry : kSlotRows) {
+    if (entry.slot == slot && entry.line == line) return entry;
+  }
+  const int usual = line == MovingLine::kHeadOutline    ? 362
+                    : line == MovingLine::kInnerTopSide ? 160
+                                                        : 154;
+  return {slot, line, usual + Lift(slot)};
+}
+
+std::string Describe(const SlotRow& entry) {
+  return "slot " + std::to_string(entry.slot) + ", " + NameOf(entry.line) + " " +
+         std::to_string(entry.row);
+}
+
+// Every row from the stem's lower end down to the one above the bottom side holds exactly the
+// head's outline between the seat markers, the heights counted up from the given row.
+void ExpectHeadOutline(const SlotRow& entry) {
+  const FramePicture& f = Frames()[entry.slot];
+  const int bottom = 362 + Lift(entry.slot);
+  for (int y = entry.row - 32; y < bottom; ++y) {
+    const int height = entry.row - y;
+    const HeadRow* row = nullptr;
+    for (const HeadRow& r : kHead) {
+      if (r.height == height) row = &r;
+    }
+    int right_x0 = 0, right_x1 = -1;
+    if (row != nullptr) {
+      right_x0 = row->right_x0 != 0 ? row->right_x0 : 132 - row->x1;
+      right_x1 = row->right_x1 != 0 ? row->right_x1 : 132 - row->x0;
+    }
+    for (int x = 22; x <= 110; ++x) {
+      const bool expected =
+          row != nullptr && ((x >= row->x0 && x <= row->x1) || (x >= right_x0 && x <= right_x1));
+      EXPECT_EQ(f.IsBlack(x, y), expected) << Describe(entry) << ": (" << x << ", " << y << ")";
+    }
+  }
+  // The rim's pixel at height 1 meets the bottom side's end, both sides.
+  EXPECT_TRUE(f.IsBlack(15, bottom - 1)) << Describe(entry) << ": left rim";
+  EXPECT_TRUE(f.IsBlack(117, bottom - 1)) << Describe(entry) << ": right rim";
+}
+
+// The inner top side is drawn in its row and in no other, the rows above it up to the outer
+// top side are clear, and the inner walls still join it, the stem starting just under it.
+void ExpectInnerTopSide(const SlotRow& entry) {
+  const FramePicture& f = Frames()[entry.slot];
+  const int top = 154 + Lift(entry.slot);
+  const std::string name = Describe(entry);
+  ExpectBlack(f, {name.c_str(), 31, entry.row, 101, entry.row}, entry.slot);
+  for (int y = top + 1; y < entry.row; ++y) {
+    for (int x = 27; x <= 105; ++x) {
+      EXPECT_FALSE(f.IsBlack(x, y)) << Describe(entry) << ": (" << x << ", " << y << ")";
+    }
+  }
+  for (int x = 31; x <= 101; ++x) {
+    const bool stem = x == 60 || x == 72;
+    EXPECT_EQ(f.IsBlack(x, entry.row + 1), stem)
+        << Describe(entry) << ": (" << x << ", " << entry.row + 1 << ")";
+  }
+  for (int x : {29, 30, 102, 103}) {
+    EXPECT_TRUE(f.IsBlack(x, top + 7)) << Describe(entry) << ": join at x " << x;
+  }
+}
+
+TEST(SlotRowsTest, HeadOutlineAndInnerTopSideInEveryFrame) {
+  for (int slot = 0; slot < kSlots; ++slot) {
+    ExpectHeadOutline(RowOf(slot, MovingLine::kHeadOutline));
+    ExpectInnerTopSide(RowOf(slot, MovingLine::kInnerTopSide));
+  }
+}
+
 // --- Every frame ------------------------------------------------------------------------------
 
 TEST(EveryFrameTest, LobeTipFromTheTable) {
@@ -344,8 +482,10 @@ TEST(EveryFrameTest, TappetAndValveMovedDownByTheValveLift) {
     EXPECT_EQ(f.IsBlack(26, 154 + lift), Setting(slot) == 0) << "slot " << slot;
     ExpectBlack(f, {"tappet walls", 26, 155 + lift, 26, 222 + lift}, slot);
     ExpectBlack(f, {"tappet walls", 106, 155 + lift, 106, 222 + lift}, slot);
-    ExpectBlack(f, {"valve stem", 60, 161 + lift, 60, 330 + lift}, slot);
-    ExpectBlack(f, {"valve stem", 72, 161 + lift, 72, 330 + lift}, slot);
+    // The stem ends where the head's outline reaches height 32.
+    const int stem_end = RowOf(slot, MovingLine::kHeadOutline).row - 32;
+    ExpectBlack(f, {"valve stem", 60, 161 + lift, 60, stem_end}, slot);
+    ExpectBlack(f, {"valve stem", 72, 161 + lift, 72, stem_end}, slot);
   }
   EXPECT_TRUE(Frames()[3].IsBlack(16, 384)) << "slot 3 opens widest: bottom side in row 384";
 }
@@ -432,12 +572,11 @@ TEST(ContactsTest, MiddleCircleRunsOnTheCamWithoutCrossingIt) {
 }
 
 TEST(ContactsTest, OuterCircleRestsOnTheTappetTop) {
-  const std::set<int> one_row_above = {0, 2, 4, 20, 21, 36, 37, 38, 39, 41};
   for (int slot = 0; slot < kSlots; ++slot) {
     int lowest = -1;
     for (const Pixel& p : Elements()[slot].roller_outer) lowest = std::max(lowest, p.y);
-    const int top = 154 + Lift(slot);
-    EXPECT_EQ(lowest, one_row_above.count(slot) ? top - 1 : top) << "slot " << slot;
+    const SlotRow expected = RowOf(slot, MovingLine::kRollerLowest);
+    EXPECT_EQ(lowest, expected.row) << Describe(expected);
   }
 }
 

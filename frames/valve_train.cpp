@@ -49,6 +49,28 @@ constexpr Point kRollerOpen[3][kOpenPhases] = {
     {{67, 123.5}, {58, 124}, {54, 125}, {56, 124.5}, {62, 124}, {70, 123.5}},
 };
 
+// The open frames' row departures, slot by slot (slot = 18 * setting + phase).
+//
+// A raised head (slots 0, 2, 4, 18, 19, 20, 21, 36, 37, 38 and 41) has every height of its
+// outline, 1 to 31, one row higher than the valve lift puts it, and so does the stem's lower
+// end: the stem lines end where the fillet hands over to them, at height 32 of the raised
+// outline, one row above where they end otherwise, and still start under the tappet. Only the
+// bottom side stays in row 362 + lift. Raised alone, the rim's pixel would stand two rows
+// above the bottom side's end, with a gap between; the rim keeps its pixel at height 1 as
+// well, so the outline's end is two rows tall and meets the bottom side's end diagonally, as
+// it does unraised. In slots 1, 3, 23, 39 and 40 the head stands where the lift puts it, and
+// slots 5 and 22 keep it there too.
+//
+// A lowered inner top side (slots 1 and 40) lies 7 rows below the outer top side. The inner
+// walls keep their rows, so they and their join pixels, (29, 161), (30, 161), (102, 161) and
+// (103, 161) when closed, now lie in the inner top side's own row: the outline stays closed
+// and its inner corners become square. The stem starts just under the lowered side.
+constexpr RowDepartures kRowDepartures[3][kOpenPhases] = {
+    {{1, 0}, {0, 1}, {1, 0}, {0, 0}, {1, 0}, {0, 0}},
+    {{1, 0}, {1, 0}, {1, 0}, {1, 0}, {0, 0}, {0, 0}},
+    {{1, 0}, {1, 0}, {1, 0}, {0, 0}, {0, 1}, {1, 0}},
+};
+
 constexpr BlockCorners kBlockCorners[3] = {
     {{60, 111}, {60, 152}, {12, 111}, {12, 152}},
     {{74, 104}, {42, 132}, {44, 68}, {11, 95}},
@@ -83,6 +105,10 @@ int ValveLift(int setting, int phase) {
 
 Point RollerCentre(int setting, int phase) {
   return phase < kOpenPhases ? kRollerOpen[setting][phase] : kRollerRestCentre;
+}
+
+RowDepartures RowDeparturesOf(int setting, int phase) {
+  return phase < kOpenPhases ? kRowDepartures[setting][phase] : RowDepartures{0, 0};
 }
 
 BlockCorners ControlBlockCorners(int setting) { return kBlockCorners[setting]; }

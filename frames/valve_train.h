@@ -33,6 +33,21 @@ int ValveLift(int setting, int phase);
 // Where the roller's centre is.
 Point RollerCentre(int setting, int phase);
 
+// Where an open frame's tappet and valve stand a row off the lines that the valve lift moves
+// down. All zero in the closed phases and in most open ones.
+struct RowDepartures {
+  // 1 where the valve head's outline above its bottom side stands one row higher: the outline
+  // from the rim up to where the stem begins, with the stem's lower end. The bottom side stays
+  // in row 362 + lift, and the rim's pixel at height 1 stays as well, so that the outline still
+  // meets the ends of the bottom side.
+  int head_raised;
+  // 1 where the tappet's inner top side lies one row lower, 7 rows below the outer top side
+  // instead of 6. The inner walls and their join pixels stay; the valve stem still starts just
+  // under the inner top side.
+  int inner_top_lowered;
+};
+RowDepartures RowDeparturesOf(int setting, int phase);
+
 // The control block's corners in one lift setting.
 struct BlockCorners {
   Pixel face_a;  // the face's upper end in setting 0
