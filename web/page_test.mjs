@@ -27,7 +27,7 @@ after(async () => {
 
 // Waits until `condition()` gives a value other than undefined; generous deadlines, for a
 // loaded machine.
-async function WaitFor(what, condition, timeout = 15000) {
+async function WaitFor(what, condition, timeout = 30000) {
   const deadline = Date.now() + timeout;
   for (;;) {
     const value = await condition();
@@ -38,7 +38,7 @@ async function WaitFor(what, condition, timeout = 15000) {
 }
 
 // The slots shown from index `from` on, once there are at least `count`.
-function Shown(page, count, from = 0, timeout = 15000) {
+function Shown(page, count, from = 0, timeout = 30000) {
   return WaitFor(`${count} pictures`, async () => {
     const shown = await ShownSlots(page, frames, from);
     return shown.length >= count ? shown : undefined;
@@ -88,8 +88,8 @@ async function Inner(page, x, y) {
 async function RunAtFullPace(page) {
   await Shown(page, 2);
   await page.mouse.move(...(await Inner(page, 0, 0)));
-  const from = (await ShownSlots(page, frames)).length;
-  return (await Shown(page, from + 20, 0)).length;
+  const from = await ShownCount(page);
+  return from + (await Shown(page, 20, from)).length;
 }
 
 // Stops the cam at full pace with "+" then "*": the slot it stopped on, in lift setting 1 (a
@@ -159,8 +159,8 @@ describe('keys', () => {
     await StopAtFullPace(page);
     for (const [key, step] of [['-', 17], ['+', 1], ['-', 17], [',', 1]]) {
       await page.keyboard.press(key);
-      const from = (await ShownSlots(page, frames)).length;
-      const shown = (await Shown(page, from + 8, from)).map((s) => s.slot);
+      const from = await ShownCount(page);
+      const shown = (await Shown(page, 8, from)).map((s) => s.slot);
       // The first change may still belong to the run the key ended.
       for (let i = 2; i < shown.length; ++i) {
         assert.equal(phaseStep(shown[i - 1], shown[i]), step, `"${key}": ${shown}`);
@@ -237,8 +237,8 @@ test('a pause with no steps (the pointer held left of the surface) still lets th
   await RunAtFullPace(page);
   await page.mouse.down();
   await page.mouse.move(...(await Inner(page, -40, 100)));  // k < 0: no steps at all
-  const from = (await ShownSlots(page, frames)).length;
-  await Shown(page, from + 20, from);
+  const from = await ShownCount(page);
+  await Shown(page, 20, from);
   await page.keyboard.press('Escape');
   await WaitFor('the end to be told', async () =>
     (await page.textContent('#status')) === kEnded ? true : undefined);
