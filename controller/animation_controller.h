@@ -15,6 +15,9 @@ namespace valvetrain {
 // of 1, so floor(k) + 1 steps for k >= 0 (12.7 gives 13) and none for negative k.
 std::int64_t PauseSteps(float k);
 
+// The pause count from start-up until the pointer first moves: about a picture a second.
+inline constexpr float kStartPause = 1'000'000;
+
 // Start-up's start values, in this order: n = 1 (running forward), k = 1,000,000, hl = 0,
 // updo = 1. Every other field keeps its value.
 void SetStartValues(ControllerState& state);

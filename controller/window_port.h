@@ -1,13 +1,13 @@
 // What the animation controller needs of the window that shows it.
 #pragma once
 
+#include "frames/frame_slots.h"
+
 namespace valvetrain {
 
 // The window's own form of a frame picture. The controller keeps pointers to the pictures the
 // window's frame holders hold and hands them back to be shown; it never looks inside one.
 class HolderPicture;
-
-inline constexpr int kFrameHolders = 54;  // holders Image1 .. Image54
 
 class WindowPort {
  public:
