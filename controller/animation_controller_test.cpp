@@ -70,11 +70,17 @@ std::vector<int> ShownHolders(const std::vector<std::string>& log) {
   return shown;
 }
 
-TEST(StartUpTest, ShowsSlotZeroFirstThenLoadsWithOneEventProcessingPerHolder) {
+// A controller on a fake window and a counting clock.
+struct FakedController {
   FakeWindow window;
   CountingClock clock;
-  AnimationController controller(window, clock);
+  AnimationController controller{window, clock};
+};
+class ControllerTest : public testing::Test, protected FakedController {};
+using StartUpTest = ControllerTest;
+using AnimationLoopTest = ControllerTest;
 
+TEST_F(StartUpTest, ShowsSlotZeroFirstThenLoadsWithOneEventProcessingPerHolder) {
   ASSERT_TRUE(controller.StartUp());
 
   ASSERT_FALSE(window.log.empty());
@@ -87,10 +93,7 @@ TEST(StartUpTest, ShowsSlotZeroFirstThenLoadsWithOneEventProcessingPerHolder) {
   EXPECT_EQ(clock.counts, 0) << "start-up does not pause";
 }
 
-TEST(StartUpTest, HoldersAreStoredOneBeforeEachEventProcessing) {
-  FakeWindow window;
-  CountingClock clock;
-  AnimationController controller(window, clock);
+TEST_F(StartUpTest, HoldersAreStoredOneBeforeEachEventProcessing) {
   std::vector<int> stored_at_processing;
   window.on_events = [&] {
     int stored = 0;
@@ -104,10 +107,7 @@ TEST(StartUpTest, HoldersAreStoredOneBeforeEachEventProcessing) {
   for (int i = 0; i < 53; ++i) EXPECT_EQ(stored_at_processing[i], i + 2) << "processing " << i;
 }
 
-TEST(StartUpTest, StartValuesOverwriteInputDuringLoadingButManualModeStays) {
-  FakeWindow window;
-  CountingClock clock;
-  AnimationController controller(window, clock);
+TEST_F(StartUpTest, StartValuesOverwriteInputDuringLoadingButManualModeStays) {
   window.on_events = [&] {
     ControllerState& s = controller.state();
     s.n = -2;
@@ -136,17 +136,11 @@ TEST(StartUpTest, StartValuesOverwriteInputDuringLoadingButManualModeStays) {
   EXPECT_EQ(s.l, 0);
 }
 
-TEST(StartUpTest, StateIsAllZeroBeforeStartUp) {
-  FakeWindow window;
-  CountingClock clock;
-  AnimationController controller(window, clock);
+TEST_F(StartUpTest, StateIsAllZeroBeforeStartUp) {
   EXPECT_EQ(controller.state(), ControllerState{});
 }
 
-TEST(StartUpTest, EndingDuringLoadingStopsLoadingAtOnce) {
-  FakeWindow window;
-  CountingClock clock;
-  AnimationController controller(window, clock);
+TEST_F(StartUpTest, EndingDuringLoadingStopsLoadingAtOnce) {
   window.on_events = [&] {
     if (window.event_processings == 10) window.ended = true;
   };
@@ -158,10 +152,7 @@ TEST(StartUpTest, EndingDuringLoadingStopsLoadingAtOnce) {
   EXPECT_EQ(clock.counts, 0);
 }
 
-TEST(AnimationLoopTest, WithoutInputShowsSlotsOneToSeventeenThenZeroAtFullPause) {
-  FakeWindow window;
-  CountingClock clock;
-  AnimationController controller(window, clock);
+TEST_F(AnimationLoopTest, WithoutInputShowsSlotsOneToSeventeenThenZeroAtFullPause) {
   const int kPasses = 20;
   window.on_events = [&] {
     if (window.event_processings == 53 + kPasses) window.ended = true;
@@ -176,10 +167,7 @@ TEST(AnimationLoopTest, WithoutInputShowsSlotsOneToSeventeenThenZeroAtFullPause)
   EXPECT_EQ(clock.steps, std::int64_t{kPasses} * 1'000'001);
 }
 
-TEST(AnimationLoopTest, EachPassShowsThenPausesThenProcessesEvents) {
-  FakeWindow window;
-  CountingClock clock;
-  AnimationController controller(window, clock);
+TEST_F(AnimationLoopTest, EachPassShowsThenPausesThenProcessesEvents) {
   controller.StartUp();
   window.log.clear();
   controller.state().k = 0;
@@ -191,10 +179,7 @@ TEST(AnimationLoopTest, EachPassShowsThenPausesThenProcessesEvents) {
   EXPECT_EQ(clock.counts, 2);
 }
 
-TEST(AnimationLoopTest, ShowsSlotOfPhaseAndLiftSetting) {
-  FakeWindow window;
-  CountingClock clock;
-  AnimationController controller(window, clock);
+TEST_F(AnimationLoopTest, ShowsSlotOfPhaseAndLiftSetting) {
   controller.StartUp();
   window.log.clear();
   ControllerState& s = controller.state();
@@ -220,9 +205,10 @@ TEST(PauseTest, CountsFloorOfKPlusOneStepsThenProcessesEventsOnce) {
       {80'000.0f, 80'001},
   };
   for (const auto& c : cases) {
-    FakeWindow window;
-    CountingClock clock;
-    AnimationController controller(window, clock);
+    FakedController rig;
+    FakeWindow& window = rig.window;
+    CountingClock& clock = rig.clock;
+    AnimationController& controller = rig.controller;
     controller.state().k = c.k;
     window.on_events = [&] { EXPECT_EQ(clock.steps, c.steps) << "events only after the count"; };
 

@@ -7,8 +7,8 @@
 
 #include "frames/frame_set.h"
 #include "input/surface_units.h"
+#include "input/typed_character.h"
 #include "web/surface_pixels.h"
-#include "web/typed_character.h"
 
 // clang-format off
 // The canvas in device pixels at `scale`, pointer capture while the primary button is held, and

@@ -9,9 +9,9 @@
 
 #include "controller/animation_controller.h"
 #include "input/surface_commands.h"
+#include "input/surface_events.h"
 #include "web/browser_timer.h"
 #include "web/holder_picture.h"
-#include "web/surface_events.h"
 
 // Called by the page's script with a pointer position in pixels from the surface's top-left
 // corner (its border included).
