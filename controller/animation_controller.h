@@ -49,13 +49,13 @@ class AnimationController {
   const ControllerState& state() const { return state_; }
 
   // The frame table: slot s holds the picture of holder s + 1 once start-up has stored it.
-  const std::array<const HolderPicture*, kFrameSlots>& frames() const { return frames_; }
+  const std::array<const FramePicture*, kFrameSlots>& frames() const { return frames_; }
 
  private:
   WindowPort& window_;
   StepClock& clock_;
   ControllerState state_;
-  std::array<const HolderPicture*, kFrameSlots> frames_{};
+  std::array<const FramePicture*, kFrameSlots> frames_{};
 };
 
 }  // namespace valvetrain

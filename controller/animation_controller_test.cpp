@@ -7,26 +7,15 @@
 #include <vector>
 
 namespace valvetrain {
-
-// In these tests a holder's picture is just its holder number.
-class HolderPicture {
- public:
-  int number = 0;
-};
-
 namespace {
 
 // Records what the controller asks of the window, in order: "show N" for holder N's picture
 // and "events" for each event processing. `on_events` plays the input handlers.
 class FakeWindow final : public WindowPort {
  public:
-  FakeWindow() {
-    for (int i = 0; i < kFrameHolders; ++i) holders_[i].number = i + 1;
-  }
-
-  const HolderPicture* Image(int number) const override { return &holders_.at(number - 1); }
-  void Show(const HolderPicture* picture) override {
-    log.push_back("show " + std::to_string(picture->number));
+  const FramePicture* Image(int number) const override { return &holders_.at(number - 1); }
+  void Show(const FramePicture* picture) override {
+    log.push_back("show " + std::to_string(picture - holders_.data() + 1));
   }
   void ProcessPendingEvents() override {
     log.push_back("events");
@@ -41,7 +30,7 @@ class FakeWindow final : public WindowPort {
   bool ended = false;
 
  private:
-  std::array<HolderPicture, kFrameHolders> holders_;
+  std::vector<FramePicture> holders_ = std::vector<FramePicture>(kFrameHolders);
 };
 
 // Counts steps without waiting.

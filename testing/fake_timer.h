@@ -1,8 +1,10 @@
-// A monotonic clock for tests, whose time moves only when it is waited for.
+// Clocks for tests: a monotonic clock whose time moves only when it is waited for, and a step
+// clock whose counts take no time.
 #pragma once
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <vector>
 
 #include "controller/step_clock.h"
@@ -31,6 +33,13 @@ class FakeTimer final : public MonotonicTimer {
   Duration shortest_sleep{};
   std::vector<TimePoint> sleeps;  // the target of each sleep, in order
   int spins = 0;
+};
+
+// A step clock whose counts take no time at all: the loop runs as fast as it can.
+class NoTimeClock final : public StepClock {
+ public:
+  void Begin() override {}
+  void AwaitSteps(std::int64_t) override {}
 };
 
 }  // namespace valvetrain
