@@ -4,18 +4,16 @@
 
 namespace valvetrain {
 
-static_assert(kFrameSlots == kFrameHolders);
-
 std::int64_t PauseSteps(float k) {
   if (!(k >= 0)) return 0;
   return static_cast<std::int64_t>(std::floor(k)) + 1;
 }
 
 void SetStartValues(ControllerState& state) {
-  state.n = 1;
-  state.k = 1'000'000;
+  state.n = kRunning;
+  state.k = kStartPause;
   state.hl = 0;
-  state.updo = 1;
+  state.updo = kTowardSmallerLift;
 }
 
 AnimationController::AnimationController(WindowPort& window, StepClock& clock)
@@ -27,10 +25,10 @@ void AnimationController::Run() {
 }
 
 bool AnimationController::StartUp() {
-  frames_[0] = window_.Image(1);
+  frames_[0] = window_.Image(HolderOfSlot(0));
   window_.Show(frames_[0]);
-  for (int number = 2; number <= kFrameHolders; ++number) {
-    frames_[number - 1] = window_.Image(number);
+  for (int number = HolderOfSlot(1); number <= kFrameHolders; ++number) {
+    frames_[SlotOfHolder(number)] = window_.Image(number);
     window_.ProcessPendingEvents();
     if (window_.Ended()) return false;
   }

@@ -15,6 +15,9 @@ namespace valvetrain {
 // of 1, so floor(k) + 1 steps for k >= 0 (12.7 gives 13) and none for negative k.
 std::int64_t PauseSteps(float k);
 
+// The pause count from start-up until the pointer first moves: about a picture a second.
+inline constexpr float kStartPause = 1'000'000;
+
 // Start-up's start values, in this order: n = 1 (running forward), k = 1,000,000, hl = 0,
 // updo = 1. Every other field keeps its value.
 void SetStartValues(ControllerState& state);
@@ -46,13 +49,13 @@ class AnimationController {
   const ControllerState& state() const { return state_; }
 
   // The frame table: slot s holds the picture of holder s + 1 once start-up has stored it.
-  const std::array<const HolderPicture*, kFrameSlots>& frames() const { return frames_; }
+  const std::array<const FramePicture*, kFrameSlots>& frames() const { return frames_; }
 
  private:
   WindowPort& window_;
   StepClock& clock_;
   ControllerState state_;
-  std::array<const HolderPicture*, kFrameSlots> frames_{};
+  std::array<const FramePicture*, kFrameSlots> frames_{};
 };
 
 }  // namespace valvetrain

@@ -7,26 +7,15 @@
 #include <vector>
 
 namespace valvetrain {
-
-// In these tests a holder's picture is just its holder number.
-class HolderPicture {
- public:
-  int number = 0;
-};
-
 namespace {
 
 // Records what the controller asks of the window, in order: "show N" for holder N's picture
 // and "events" for each event processing. `on_events` plays the input handlers.
 class FakeWindow final : public WindowPort {
  public:
-  FakeWindow() {
-    for (int i = 0; i < kFrameHolders; ++i) holders_[i].number = i + 1;
-  }
-
-  const HolderPicture* Image(int number) const override { return &holders_.at(number - 1); }
-  void Show(const HolderPicture* picture) override {
-    log.push_back("show " + std::to_string(picture->number));
+  const FramePicture* Image(int number) const override { return &holders_.at(number - 1); }
+  void Show(const FramePicture* picture) override {
+    log.push_back("show " + std::to_string(picture - holders_.data() + 1));
   }
   void ProcessPendingEvents() override {
     log.push_back("events");
@@ -41,7 +30,7 @@ class FakeWindow final : public WindowPort {
   bool ended = false;
 
  private:
-  std::array<HolderPicture, kFrameHolders> holders_;
+  std::vector<FramePicture> holders_ = std::vector<FramePicture>(kFrameHolders);
 };
 
 // Counts steps without waiting.
@@ -70,11 +59,17 @@ std::vector<int> ShownHolders(const std::vector<std::string>& log) {
   return shown;
 }
 
-TEST(StartUpTest, ShowsSlotZeroFirstThenLoadsWithOneEventProcessingPerHolder) {
+// A controller on a fake window and a counting clock.
+struct FakedController {
   FakeWindow window;
   CountingClock clock;
-  AnimationController controller(window, clock);
+  AnimationController controller{window, clock};
+};
+class ControllerTest : public testing::Test, protected FakedController {};
+using StartUpTest = ControllerTest;
+using AnimationLoopTest = ControllerTest;
 
+TEST_F(StartUpTest, ShowsSlotZeroFirstThenLoadsWithOneEventProcessingPerHolder) {
   ASSERT_TRUE(controller.StartUp());
 
   ASSERT_FALSE(window.log.empty());
@@ -87,10 +82,7 @@ TEST(StartUpTest, ShowsSlotZeroFirstThenLoadsWithOneEventProcessingPerHolder) {
   EXPECT_EQ(clock.counts, 0) << "start-up does not pause";
 }
 
-TEST(StartUpTest, HoldersAreStoredOneBeforeEachEventProcessing) {
-  FakeWindow window;
-  CountingClock clock;
-  AnimationController controller(window, clock);
+TEST_F(StartUpTest, HoldersAreStoredOneBeforeEachEventProcessing) {
   std::vector<int> stored_at_processing;
   window.on_events = [&] {
     int stored = 0;
@@ -104,10 +96,7 @@ TEST(StartUpTest, HoldersAreStoredOneBeforeEachEventProcessing) {
   for (int i = 0; i < 53; ++i) EXPECT_EQ(stored_at_processing[i], i + 2) << "processing " << i;
 }
 
-TEST(StartUpTest, StartValuesOverwriteInputDuringLoadingButManualModeStays) {
-  FakeWindow window;
-  CountingClock clock;
-  AnimationController controller(window, clock);
+TEST_F(StartUpTest, StartValuesOverwriteInputDuringLoadingButManualModeStays) {
   window.on_events = [&] {
     ControllerState& s = controller.state();
     s.n = -2;
@@ -136,17 +125,11 @@ TEST(StartUpTest, StartValuesOverwriteInputDuringLoadingButManualModeStays) {
   EXPECT_EQ(s.l, 0);
 }
 
-TEST(StartUpTest, StateIsAllZeroBeforeStartUp) {
-  FakeWindow window;
-  CountingClock clock;
-  AnimationController controller(window, clock);
+TEST_F(StartUpTest, StateIsAllZeroBeforeStartUp) {
   EXPECT_EQ(controller.state(), ControllerState{});
 }
 
-TEST(StartUpTest, EndingDuringLoadingStopsLoadingAtOnce) {
-  FakeWindow window;
-  CountingClock clock;
-  AnimationController controller(window, clock);
+TEST_F(StartUpTest, EndingDuringLoadingStopsLoadingAtOnce) {
   window.on_events = [&] {
     if (window.event_processings == 10) window.ended = true;
   };
@@ -158,10 +141,7 @@ TEST(StartUpTest, EndingDuringLoadingStopsLoadingAtOnce) {
   EXPECT_EQ(clock.counts, 0);
 }
 
-TEST(AnimationLoopTest, WithoutInputShowsSlotsOneToSeventeenThenZeroAtFullPause) {
-  FakeWindow window;
-  CountingClock clock;
-  AnimationController controller(window, clock);
+TEST_F(AnimationLoopTest, WithoutInputShowsSlotsOneToSeventeenThenZeroAtFullPause) {
   const int kPasses = 20;
   window.on_events = [&] {
     if (window.event_processings == 53 + kPasses) window.ended = true;
@@ -176,10 +156,7 @@ TEST(AnimationLoopTest, WithoutInputShowsSlotsOneToSeventeenThenZeroAtFullPause)
   EXPECT_EQ(clock.steps, std::int64_t{kPasses} * 1'000'001);
 }
 
-TEST(AnimationLoopTest, EachPassShowsThenPausesThenProcessesEvents) {
-  FakeWindow window;
-  CountingClock clock;
-  AnimationController controller(window, clock);
+TEST_F(AnimationLoopTest, EachPassShowsThenPausesThenProcessesEvents) {
   controller.StartUp();
   window.log.clear();
   controller.state().k = 0;
@@ -191,10 +168,7 @@ TEST(AnimationLoopTest, EachPassShowsThenPausesThenProcessesEvents) {
   EXPECT_EQ(clock.counts, 2);
 }
 
-TEST(AnimationLoopTest, ShowsSlotOfPhaseAndLiftSetting) {
-  FakeWindow window;
-  CountingClock clock;
-  AnimationController controller(window, clock);
+TEST_F(AnimationLoopTest, ShowsSlotOfPhaseAndLiftSetting) {
   controller.StartUp();
   window.log.clear();
   ControllerState& s = controller.state();
@@ -220,9 +194,10 @@ TEST(PauseTest, CountsFloorOfKPlusOneStepsThenProcessesEventsOnce) {
       {80'000.0f, 80'001},
   };
   for (const auto& c : cases) {
-    FakeWindow window;
-    CountingClock clock;
-    AnimationController controller(window, clock);
+    FakedController rig;
+    FakeWindow& window = rig.window;
+    CountingClock& clock = rig.clock;
+    AnimationController& controller = rig.controller;
     controller.state().k = c.k;
     window.on_events = [&] { EXPECT_EQ(clock.steps, c.steps) << "events only after the count"; };
 

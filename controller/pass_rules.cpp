@@ -1,36 +1,42 @@
 #include "controller/pass_rules.h"
 
 namespace valvetrain {
+namespace {
+
+// One phase back, kept non-negative before the remainder.
+constexpr std::int32_t kBack = kPhases - 1;
+
+}  // namespace
 
 void ApplyPassRules(ControllerState& s) {
-  if (s.n == -1) {
-    s.l = (s.l + 17) % kPhases;
+  if (s.n == kRunBackwardRequest) {
+    s.l = (s.l + kBack) % kPhases;
     s.mm = 0;
     s.m = 1;
-    s.n = 1;
+    s.n = kRunning;
   }
-  if (s.n == 3) {
+  if (s.n == kRunForwardRequest) {
     s.l = (s.l + 1) % kPhases;
     s.m = 0;
     s.mm = 1;
-    s.n = 1;
+    s.n = kRunning;
   }
-  if (s.n == -2) {
-    s.l = (s.l + 17 + s.m + s.mm) % kPhases;
+  if (s.n == kStepBackRequest) {
+    s.l = (s.l + kBack + s.m + s.mm) % kPhases;
     s.mm = 0;
     s.m = 0;
-    s.n = 0;
+    s.n = kStopped;
   }
-  if (s.n == 2) {
+  if (s.n == kStepForwardRequest) {
     s.l = (s.l + 1 - s.m - s.mm) % kPhases;
     s.mm = 0;
     s.m = 0;
-    s.n = 0;
+    s.n = kStopped;
   }
-  if (s.n != 0 && s.m == 0) s.l = (s.l + s.n) % kPhases;
-  if (s.m == 1) s.l = (s.l + 17) % kPhases;
+  if (s.n != kStopped && s.m == 0) s.l = (s.l + s.n) % kPhases;
+  if (s.m == 1) s.l = (s.l + kBack) % kPhases;
 }
 
-int FrameSlot(const ControllerState& s) { return s.l + kPhases * s.hl; }
+int FrameSlot(const ControllerState& s) { return SlotOf(s.l, s.hl); }
 
 }  // namespace valvetrain

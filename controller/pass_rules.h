@@ -2,19 +2,16 @@
 #pragma once
 
 #include "controller/controller_state.h"
+#include "frames/frame_slots.h"
 
 namespace valvetrain {
 
-inline constexpr int kPhases = 18;        // cam positions in one turn
-inline constexpr int kLiftSettings = 3;   // groups of kPhases frames
-inline constexpr int kFrameSlots = kPhases * kLiftSettings;
-
 // Applies the pending run code in `n` to the cam phase `l`, as six separate tests in a fixed
 // order, each seeing what the ones before it left:
-//   A  n == -1: back one phase, start running backward (m = 1, mm = 0), n = 1
-//   B  n ==  3: forward one phase, start running forward (m = 0, mm = 1), n = 1
-//   C  n == -2: step back, or stop in place if a run request started the run; stop (n = 0)
-//   D  n ==  2: step forward, or stop in place likewise; stop (n = 0)
+//   A  run backward request: back one phase, running backward (m = 1, mm = 0)
+//   B  run forward request: forward one phase, running forward (m = 0, mm = 1)
+//   C  step back request: back one phase, or stop in place if a run request started the run
+//   D  step forward request: forward one phase, or stop in place likewise
 //   E  n != 0 and m == 0: l += n
 //   F  m == 1: back one phase
 // Keeps l in 0..17 and m + mm <= 1 when they hold on entry.

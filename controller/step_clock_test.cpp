@@ -4,32 +4,14 @@
 
 #include <vector>
 
+#include "testing/fake_timer.h"
+
 namespace valvetrain {
 namespace {
 
 using std::chrono::microseconds;
 using std::chrono::milliseconds;
 using TimePoint = MonotonicTimer::TimePoint;
-
-// Time that moves only when waited for: a sleep ends `lateness` after its target, and each
-// turn of the busy wait takes one microsecond.
-class FakeTimer final : public MonotonicTimer {
- public:
-  TimePoint Now() override { return now; }
-  void SleepUntil(TimePoint when) override {
-    sleeps.push_back(when);
-    now = std::max(now, when) + lateness;
-  }
-  void Relax() override {
-    now += microseconds(1);
-    ++spins;
-  }
-
-  TimePoint now{};
-  MicrosecondClock::Duration lateness{};
-  std::vector<TimePoint> sleeps;
-  int spins = 0;
-};
 
 TEST(MicrosecondClockTest, SleepsUntilTheMarginBeforeTheEndThenSpinsToIt) {
   const struct {

@@ -1,23 +1,20 @@
 // What the animation controller needs of the window that shows it.
 #pragma once
 
+#include "frames/frame_picture.h"
+#include "frames/frame_slots.h"
+
 namespace valvetrain {
-
-// The window's own form of a frame picture. The controller keeps pointers to the pictures the
-// window's frame holders hold and hands them back to be shown; it never looks inside one.
-class HolderPicture;
-
-inline constexpr int kFrameHolders = 54;  // holders Image1 .. Image54
 
 class WindowPort {
  public:
   virtual ~WindowPort() = default;
 
   // The picture of frame holder `number`, 1..54. It lives as long as the window.
-  virtual const HolderPicture* Image(int number) const = 0;
+  virtual const FramePicture* Image(int number) const = 0;
 
   // Puts `picture` on the drawing surface and repaints it at once.
-  virtual void Show(const HolderPicture* picture) = 0;
+  virtual void Show(const FramePicture* picture) = 0;
 
   // Handles every queued window event (repaints and input) once, then returns.
   virtual void ProcessPendingEvents() = 0;

@@ -41,7 +41,7 @@ void DrawNumber(BlackWhiteImage& sheet, int number, int left, int top) {
 }  // namespace
 
 BlackWhiteImage DrawContactSheet() {
-  constexpr int kColumns = 18, kRows = 3;
+  constexpr int kColumns = kPhases, kRows = kLiftSettings;
   constexpr int kCellWidth = FramePicture::kWidth + kGap;
   constexpr int kCellHeight = kLabelHeight + FramePicture::kHeight + kGap;
   BlackWhiteImage sheet(kGap + kColumns * kCellWidth, kGap + kRows * kCellHeight);

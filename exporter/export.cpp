@@ -22,10 +22,10 @@ std::optional<std::string> ExportFrames(const fs::path& folder) {
   }
   fs::create_directories(folder, error);
   if (error) return Quoted(folder.string()) + ": " + error.message();
-  for (int number = 1; number <= 54; ++number) {
+  for (int number = 1; number <= kFrameHolders; ++number) {
     char name[16];
     std::snprintf(name, sizeof name, "frame%02d.bmp", number);
-    const auto bytes = EncodeBmp(DrawFrame(number - 1));
+    const auto bytes = EncodeBmp(DrawFrame(SlotOfHolder(number)));
     const std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     if (auto failure = WriteOutput((folder / name).string(), view)) return failure;
   }
@@ -42,8 +42,8 @@ std::optional<std::string> ExportIcon(int size, const fs::path& file) {
 
 std::optional<std::string> ExportGif(const fs::path& file, int setting, int delay) {
   const std::vector<FramePicture> all = DrawFrameSet();
-  const auto first = all.begin() + (setting == kAllSettings ? 0 : 18 * setting);
-  const auto last = setting == kAllSettings ? all.end() : first + 18;
+  const auto first = all.begin() + (setting == kAllSettings ? 0 : SlotOf(0, setting));
+  const auto last = setting == kAllSettings ? all.end() : first + kPhases;
   try {
     return WriteOutput(file.string(), EncodeAnimatedGif({first, last}, delay));
   } catch (const std::exception& e) {

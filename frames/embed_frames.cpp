@@ -19,7 +19,7 @@ int main(int argc, char* argv[]) {
       "// Written by valvetrain-embed-frames while building: do not edit.\n"
       "#include \"frames/stored_frames.h\"\n\n"
       "namespace valvetrain {\n\n"
-      "alignas(4) const std::uint8_t kStoredFrames[54][kBmpFileSize] = {\n",
+      "alignas(4) const std::uint8_t kStoredFrames[kFrameSlots][kBmpFileSize] = {\n",
       out);
   const std::vector<valvetrain::FramePicture> frames = valvetrain::DrawFrameSet();
   for (const valvetrain::FramePicture& frame : frames) {

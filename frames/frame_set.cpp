@@ -221,7 +221,7 @@ Pixels Valve(int lift, const RowDepartures& departures) {
 }  // namespace
 
 FrameElements ElementsOf(int slot) {
-  const int setting = slot / 18, phase = slot % 18;
+  const int setting = LiftSettingOf(slot), phase = PhaseOf(slot);
   const int lift = ValveLift(setting, phase);
   const Point roller = RollerCentre(setting, phase);
   FrameElements e;
@@ -257,13 +257,13 @@ FramePicture DrawFrame(int slot) {
 std::vector<FramePicture> DrawFrameSet() {
   // Elements shared between frames are traced once.
   const Pixels fixed = FixedElements();
-  std::array<Pixels, 3> blocks;
-  for (int setting = 0; setting < 3; ++setting) {
+  std::array<Pixels, kLiftSettings> blocks;
+  for (int setting = 0; setting < kLiftSettings; ++setting) {
     blocks[setting] =
         setting == 0 ? UprightControlBlock() : TurnedControlBlock(ControlBlockCorners(setting));
   }
-  std::array<Pixels, 18> cams;
-  for (int phase = 0; phase < 18; ++phase) cams[phase] = CamOutline(phase);
+  std::array<Pixels, kPhases> cams;
+  for (int phase = 0; phase < kPhases; ++phase) cams[phase] = CamOutline(phase);
   const auto roller = [](Point centre) {
     Pixels pixels;
     for (double r : {kRollerInnerRadius, kRollerMiddleRadius, kRollerOuterRadius}) {
@@ -275,9 +275,9 @@ std::vector<FramePicture> DrawFrameSet() {
   const Pixels roller_at_rest = roller(kRollerRestCentre);
 
   std::vector<FramePicture> frames;
-  frames.reserve(54);
-  for (int slot = 0; slot < 54; ++slot) {
-    const int setting = slot / 18, phase = slot % 18;
+  frames.reserve(kFrameSlots);
+  for (int slot = 0; slot < kFrameSlots; ++slot) {
+    const int setting = LiftSettingOf(slot), phase = PhaseOf(slot);
     const int lift = ValveLift(setting, phase);
     const Pixels open_roller = phase < kOpenPhases ? roller(RollerCentre(setting, phase)) : Pixels{};
     const RowDepartures departures = RowDeparturesOf(setting, phase);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "frames/frame_picture.h"
+#include "frames/frame_slots.h"
 #include "frames/raster.h"
 
 namespace valvetrain {
@@ -21,11 +22,10 @@ struct FrameElements {
   std::vector<Pixel> valve;
 };
 
-// The elements of frame slot `slot` (0..53): lift setting slot / 18, cam phase slot % 18.
+// The elements of frame slot `slot` (0..53).
 FrameElements ElementsOf(int slot);
 
-// The picture of frame slot `slot`: the union of its elements. Frame holder N holds the
-// picture of slot N - 1.
+// The picture of frame slot `slot`: the union of its elements.
 FramePicture DrawFrame(int slot);
 
 // All 54 pictures in slot order, the same as DrawFrame() gives one by one, drawing each shared

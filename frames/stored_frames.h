@@ -4,11 +4,12 @@
 #include <cstdint>
 
 #include "frames/bmp.h"
+#include "frames/frame_slots.h"
 
 namespace valvetrain {
 
-// kStoredFrames[s] is the BMP file image of slot s, that is of frame holder s + 1. Defined by
-// a source file that the build writes with valvetrain-embed-frames.
-extern const std::uint8_t kStoredFrames[54][kBmpFileSize];
+// kStoredFrames[s] is the BMP file image of slot s. Defined by a source file that the build
+// writes with valvetrain-embed-frames.
+extern const std::uint8_t kStoredFrames[kFrameSlots][kBmpFileSize];
 
 }  // namespace valvetrain

@@ -9,7 +9,7 @@
 namespace valvetrain {
 
 // Hands each input to its handler until the program ends, and from then on takes none:
-//   Character(code)  the character handler; Escape (27) ends the program
+//   Character(code)  the character handler; Escape ends the program
 //   Click()          toggles manual mode
 //   DoubleClick()    ends the program
 //   Move(position)   sets the pace, or steps the cam in manual mode

@@ -7,4 +7,8 @@ SurfacePoint ToSurfaceUnits(double px, double py) {
           static_cast<float>(py * kSurfaceHeightUnits / kSurfaceInnerHeight)};
 }
 
+SurfacePoint SurfaceUnitsAt(double x, double y) {
+  return ToSurfaceUnits(x - kSurfaceBorder, y - kSurfaceBorder);
+}
+
 }  // namespace valvetrain

@@ -24,5 +24,29 @@ TEST(SurfaceUnitsTest, PixelsToUnits) {
   EXPECT_EQ(ToSurfaceUnits(199, 399).y, 15.5859375f) << "py / 25.6 is exact here";
 }
 
+// Positions in the surface's own pixels, border included, as toolkits report them.
+TEST(SurfaceUnitsTest, SurfaceUnitsAtTheInnerCorners) {
+  const struct {
+    double x, y;
+    float ux, uy;
+  } cases[] = {
+      {2, 2, 0.0f, 0.0f},
+      {201, 401, 14.80838f, 15.5859375f},
+      {0, 0, -0.14882798f, -0.078125f},
+  };
+  for (const auto& c : cases) {
+    const SurfacePoint p = SurfaceUnitsAt(c.x, c.y);
+    EXPECT_FLOAT_EQ(p.x, c.ux) << c.x << ", " << c.y;
+    EXPECT_FLOAT_EQ(p.y, c.uy) << c.x << ", " << c.y;
+  }
+}
+
+TEST(SurfaceUnitsTest, TheWindowShowsTheBorderAndThePictureDownToItsLastRow) {
+  EXPECT_EQ(kClientWidth, 204);
+  EXPECT_EQ(kClientHeight, 402);
+  EXPECT_EQ(kSurfaceInnerWidth, 200);
+  EXPECT_EQ(kSurfaceInnerHeight, 764);
+}
+
 }  // namespace
 }  // namespace valvetrain

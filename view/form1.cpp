@@ -4,24 +4,25 @@
 #include <QCoreApplication>
 #include <QTimer>
 #include <QWindow>
-#include <utility>
 
+#include "frames/bmp.h"
 #include "frames/stored_frames.h"
 #include "view/title_bar_hints.h"
 
 namespace valvetrain {
+namespace {
+
+FramePicture StoredPicture(int slot) {
+  return DecodeBmp(kStoredFrames[slot], sizeof kStoredFrames[slot]).value();
+}
+
+}  // namespace
 
 Form1::Form1(StepClock& clock)
-    : picture1_(new Picture1(this, *this)),
-      controller_(*this, clock),
-      commands_(controller_.state()) {
-  holders_.reserve(kFrameHolders);
-  for (const auto& stored : kStoredFrames) {
-    holders_.emplace_back(DecodeBmp(stored, sizeof stored).value());
-  }
+    : window_(*this, clock, StoredPicture), picture1_(new Picture1(this, window_.input())) {
   setWindowTitle(QString::fromLatin1(kCaption));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-  setFixedSize(204, 402);
+  setFixedSize(kClientWidth, kClientHeight);
   setFocusPolicy(Qt::NoFocus);
   picture1_->setFocus();
   AskForTitleBarWithoutButtons(*this);
@@ -31,8 +32,6 @@ Form1::Form1(StepClock& clock)
 }
 
 Form1::~Form1() = default;
-
-const HolderPicture* Form1::Image(int number) const { return &holders_.at(number - 1); }
 
 int Form1::Exec() {
   // The controller's own event processing must run at this level, not nested inside the
@@ -48,11 +47,9 @@ int Form1::Exec() {
     }
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   }
-  if (!Ended()) controller_.Run();
+  if (!Ended()) window_.Run();
   return 0;
 }
-
-void Form1::End() { commands_.End(); }
 
 void Form1::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
@@ -64,39 +61,8 @@ void Form1::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
-void Form1::Show(const HolderPicture* picture) { picture1_->SetPicture(picture); }
+void Form1::Paint(const FramePicture& picture) { picture1_->SetPicture(&picture); }
 
-void Form1::ProcessPendingEvents() {
-  if (!taking_input_) {
-    taking_input_ = true;
-    for (const std::function<void()>& handler : std::exchange(held_input_, {})) Handle(handler);
-  }
-  QCoreApplication::processEvents();
-}
-
-void Form1::Handle(std::function<void()> handler) {
-  if (Ended()) return;
-  if (taking_input_) {
-    handler();
-  } else {
-    held_input_.push_back(std::move(handler));
-  }
-}
-
-void Form1::OnCharacter(std::int16_t code) {
-  Handle([this, code] { commands_.Character(code); });
-}
-
-void Form1::OnClick() {
-  Handle([this] { commands_.Click(); });
-}
-
-void Form1::OnDoubleClick() {
-  Handle([this] { commands_.DoubleClick(); });
-}
-
-void Form1::OnMove(SurfacePoint position) {
-  Handle([this, position] { commands_.Move(position); });
-}
+void Form1::HandleEvents() { QCoreApplication::processEvents(); }
 
 }  // namespace valvetrain

@@ -32,7 +32,7 @@ class PaintRecorder final : public QObject {
     if (event->type() == QEvent::Paint) painted.push_back(surface_.picture());
     return false;
   }
-  std::vector<const HolderPicture*> painted;
+  std::vector<const FramePicture*> painted;
 
  private:
   Picture1& surface_;
@@ -79,33 +79,16 @@ TEST(Form1Test, SurfaceIsTheOnlyFocusTarget) {
   EXPECT_EQ(form.focusPolicy(), Qt::NoFocus);
 }
 
-TEST(Form1Test, SurfaceUnitsAtTheInnerCorners) {
-  const struct {
-    QPointF widget_position;
-    float x, y;
-  } cases[] = {
-      {{2, 2}, 0.0f, 0.0f},
-      {{201, 401}, 14.80838f, 15.5859375f},
-      {{0, 0}, -0.14882798f, -0.078125f},
-  };
-  for (const auto& c : cases) {
-    const SurfacePoint p = Picture1::ToSurface(c.widget_position);
-    EXPECT_FLOAT_EQ(p.x, c.x) << c.widget_position.x() << ", " << c.widget_position.y();
-    EXPECT_FLOAT_EQ(p.y, c.y) << c.widget_position.x() << ", " << c.widget_position.y();
-  }
-}
-
 TEST(Form1Test, HoldersHoldOnePictureEachForTheLifeOfTheWindow) {
   InstantClock clock;
   Form1 form(clock);
   for (int number = 1; number <= kFrameHolders; ++number) {
-    const HolderPicture* picture = form.Image(number);
+    const FramePicture* picture = form.Image(number);
     ASSERT_NE(picture, nullptr);
-    EXPECT_EQ(picture->image().size(), QSize(200, 400)) << "Image" << number;
-    EXPECT_EQ(picture->image().depth(), 1) << "Image" << number;
+    EXPECT_EQ(*picture, DrawFrame(number - 1)) << "Image" << number;
     EXPECT_EQ(form.Image(number), picture) << "the same picture every time";
     if (number > 1) {
-      EXPECT_NE(picture->image(), form.Image(number - 1)->image()) << number;
+      EXPECT_NE(*picture, *form.Image(number - 1)) << number;
     }
   }
 }
@@ -129,8 +112,8 @@ TEST(Form1Test, FirstActivationStartsTheLoopWithSlotZeroAndACloseRequestEndsIt) 
   EXPECT_TRUE(form.Ended());
   EXPECT_GT(clock.pauses, 20) << "the loop should have run passes until the close request";
   ASSERT_FALSE(recorder.painted.empty());
-  const HolderPicture* first_picture = nullptr;
-  for (const HolderPicture* p : recorder.painted) {
+  const FramePicture* first_picture = nullptr;
+  for (const FramePicture* p : recorder.painted) {
     if (p != nullptr) {
       first_picture = p;
       break;
@@ -143,7 +126,7 @@ TEST(Form1Test, FirstActivationStartsTheLoopWithSlotZeroAndACloseRequestEndsIt) 
 TEST(Form1Test, ShownPictureIsTheSlotOfTheControllerState) {
   InstantClock clock;
   Form1 form(clock);
-  std::vector<std::pair<int, const HolderPicture*>> seen;  // slot the state names, shown picture
+  std::vector<std::pair<int, const FramePicture*>> seen;  // slot the state names, shown picture
   form.show();
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, &form, [&] {

@@ -4,21 +4,15 @@
 
 #include <QTest>
 
-#include "controller/step_clock.h"
 #include "frames/frame_set.h"
+#include "testing/fake_timer.h"
 #include "view/form1.h"
 
 namespace valvetrain {
 namespace {
 
-class NoTime final : public StepClock {
- public:
-  void Begin() override {}
-  void AwaitSteps(std::int64_t) override {}
-};
-
 TEST(HighDpiTest, WholeScaleFactorDrawsEveryPixelAsAUniformBlock) {
-  NoTime clock;
+  NoTimeClock clock;
   Form1 form(clock);
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));

@@ -5,8 +5,10 @@
 #include <QMouseEvent>
 #include <QPaintEngine>
 #include <QPainter>
+#include <cstdint>
 
-#include "view/holder_picture.h"
+#include "frames/picture_pixels.h"
+#include "input/keyboard.h"
 
 namespace valvetrain {
 
@@ -25,25 +27,29 @@ QImage* UnscaledBackingStore(QPainter& painter) {
   return plain_format && unscaled ? image : nullptr;
 }
 
+// Writes `picture` into `image`, a 32-bit image, with its top-left corner at `at`.
+void WidenInto(QImage& image, QPoint at, const FramePicture& picture) {
+  auto* top_left = reinterpret_cast<std::uint32_t*>(image.scanLine(at.y())) + at.x();
+  WidenPicture(picture, 1, top_left, image.bytesPerLine() / sizeof(std::uint32_t));
+}
+
+PointerButton ButtonOf(const QMouseEvent& event) {
+  return event.button() == Qt::LeftButton ? PointerButton::kPrimary : PointerButton::kOther;
+}
+
 }  // namespace
 
 Picture1::Picture1(QWidget* parent, SurfaceInput& input) : QFrame(parent), input_(input) {
-  setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
-  setGeometry(0, 0, 204, 768);
+  setFrameStyle(QFrame::WinPanel | QFrame::Sunken);  // kSurfaceBorder wide
+  setGeometry(0, 0, kSurfaceWidth, kSurfaceHeight);
   setFocusPolicy(Qt::StrongFocus);
   setMouseTracking(true);
   setAttribute(Qt::WA_InputMethodEnabled);
 }
 
-void Picture1::SetPicture(const HolderPicture* picture) {
-  if (picture == picture_) return;
+void Picture1::SetPicture(const FramePicture* picture) {
   picture_ = picture;
   repaint(contentsRect());
-}
-
-SurfacePoint Picture1::ToSurface(QPointF position) {
-  constexpr double kBorder = 2;
-  return ToSurfaceUnits(position.x() - kBorder, position.y() - kBorder);
 }
 
 // The picture goes straight from its one-bit form into the backing store, one pixel each:
@@ -55,23 +61,24 @@ void Picture1::paintEvent(QPaintEvent* event) {
   const QPoint inner = contentsRect().topLeft();
   if (QImage* backing_store = UnscaledBackingStore(painter)) {
     const QPoint at = painter.deviceTransform().map(inner);
-    if (backing_store->rect().contains(QRect(at, QSize(200, 400)))) {
-      picture_->ExpandInto(*backing_store, at);
+    if (backing_store->rect().contains(
+            QRect(at, QSize(FramePicture::kWidth, FramePicture::kHeight)))) {
+      WidenInto(*backing_store, at, *picture_);
       return;
     }
   }
   if (scaled_source_.isNull()) {
     scaled_source_ = QImage(FramePicture::kWidth, FramePicture::kHeight, QImage::Format_RGB32);
   }
-  picture_->ExpandInto(scaled_source_);
+  WidenInto(scaled_source_, {0, 0}, *picture_);
   painter.drawImage(inner, scaled_source_);
 }
 
 void Picture1::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Escape) {
-    input_.OnCharacter(27);
+    input_.Typed(kEscape);
   } else if (!event->text().isEmpty()) {
-    input_.OnCharacter(static_cast<std::int16_t>(event->text().at(0).unicode()));
+    input_.Typed(CharacterCode(event->text().at(0).unicode()));
   } else {
     QFrame::keyPressEvent(event);
   }
@@ -80,7 +87,7 @@ void Picture1::keyPressEvent(QKeyEvent* event) {
 // Dead keys and compose sequences arrive through the input method as committed text.
 void Picture1::inputMethodEvent(QInputMethodEvent* event) {
   const QString text = event->commitString();
-  if (!text.isEmpty()) input_.OnCharacter(static_cast<std::int16_t>(text.at(0).unicode()));
+  if (!text.isEmpty()) input_.Typed(CharacterCode(text.at(0).unicode()));
   event->accept();
 }
 
@@ -89,23 +96,17 @@ QVariant Picture1::inputMethodQuery(Qt::InputMethodQuery query) const {
   return QFrame::inputMethodQuery(query);
 }
 
-void Picture1::mousePressEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton) primary_pressed_ = true;
-}
+void Picture1::mousePressEvent(QMouseEvent* event) { input_.Pressed(ButtonOf(*event)); }
 
 void Picture1::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton) return;
-  const QRect visible =
-      parentWidget() != nullptr ? rect() & QRect(-pos(), parentWidget()->size()) : rect();
-  const bool click = primary_pressed_ && visible.contains(event->position().toPoint());
-  primary_pressed_ = false;
-  if (click) input_.OnClick();
+  const QPoint at = event->position().toPoint();
+  input_.Released(ButtonOf(*event), at.x(), at.y());
 }
 
-void Picture1::mouseDoubleClickEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton) input_.OnDoubleClick();
-}
+void Picture1::mouseDoubleClickEvent(QMouseEvent* event) { input_.DoubleClicked(ButtonOf(*event)); }
 
-void Picture1::mouseMoveEvent(QMouseEvent* event) { input_.OnMove(ToSurface(event->position())); }
+void Picture1::mouseMoveEvent(QMouseEvent* event) {
+  input_.Moved(event->position().x(), event->position().y());
+}
 
 }  // namespace valvetrain

@@ -1,5 +1,5 @@
 // The animation in a web page: the page's window runs it until Escape or a double-click.
-#include "web/browser_clock.h"
+#include "controller/browser_clock.h"
 #include "web/browser_timer.h"
 #include "web/page_window.h"
 

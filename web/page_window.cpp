@@ -4,19 +4,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "frames/frame_set.h"
-#include "input/surface_units.h"
-#include "web/surface_pixels.h"
-#include "web/typed_character.h"
+#include "frames/picture_pixels.h"
+#include "input/typed_character.h"
 
 // clang-format off
-// The canvas in device pixels at `scale`, pointer capture while the primary button is held, and
-// the keyboard focus on the surface.
-EM_JS(void, PrepareSurface, (int scale), {
+// The canvas at `width` x `height` device pixels, pointer capture while the primary button is
+// held, and the keyboard focus on the surface.
+EM_JS(void, PrepareSurface, (int width, int height), {
   const canvas = document.getElementById('surface');
-  canvas.width = 200 * scale;
-  canvas.height = 400 * scale;
+  canvas.width = width;
+  canvas.height = height;
   Module.surfaceContext = canvas.getContext('2d');
   const surface = document.getElementById('Picture1');
   Module.capturePointer = (event) => {
@@ -59,47 +59,36 @@ namespace valvetrain {
 namespace {
 
 constexpr char kSurface[] = "#Picture1";
-constexpr int kBorder = 2;
-constexpr int kVisibleWidth = 204;
-constexpr int kVisibleHeight = 402;
+
+PointerButton ButtonOf(const EmscriptenMouseEvent& event) {
+  return event.button == 0 ? PointerButton::kPrimary : PointerButton::kOther;
+}
 
 }  // namespace
 
 PageWindow::PageWindow(StepClock& clock, BrowserTimer& timer)
-    : timer_(timer),
-      holders_(kFrameHolders),
-      controller_(*this, clock),
-      commands_(controller_.state()) {
+    : timer_(timer), window_(*this, clock, DrawFrame) {
   scale_ = std::max(1, static_cast<int>(std::lround(emscripten_get_device_pixel_ratio())));
-  PrepareSurface(scale_);
+  PrepareSurface(FramePicture::kWidth * scale_, FramePicture::kHeight * scale_);
 }
 
 PageWindow::~PageWindow() { TakeInput(false); }
 
 void PageWindow::Run() {
   TakeInput(true);
-  controller_.Run();
+  window_.Run();
   TakeInput(false);
   SayEnded();
 }
 
-const HolderPicture* PageWindow::Image(int number) const {
-  std::optional<HolderPicture>& holder = holders_.at(number - 1);
-  if (!holder) holder.emplace(DrawFrame(number - 1));
-  return &*holder;
-}
-
-void PageWindow::Show(const HolderPicture* picture) {
-  if (picture == shown_) return;
-  shown_ = picture;
-  ExpandPicture(picture->picture(), scale_, pixels_);
+void PageWindow::Paint(const FramePicture& picture) {
+  WidenPicture(picture, scale_, pixels_);
   PaintSurface(pixels_.data(), FramePicture::kWidth * scale_, FramePicture::kHeight * scale_);
 }
 
-void PageWindow::ProcessPendingEvents() {
+void PageWindow::HandleEvents() {
   if (timer_.turns() == turns_seen_) timer_.SleepUntil(timer_.Now());
   turns_seen_ = timer_.turns();
-  queue_.HandTo(commands_);
 }
 
 void PageWindow::TakeInput(bool take) {
@@ -117,27 +106,22 @@ EM_BOOL PageWindow::OnKeyDown(int, const EmscriptenKeyboardEvent* event, void* w
   if (event->ctrlKey || event->metaKey) return EM_FALSE;
   const std::optional<std::int16_t> code = TypedCharacter(event->key);
   if (!code) return EM_FALSE;
-  static_cast<PageWindow*>(window)->queue_.Push(SurfaceEvent::Character(*code));
+  static_cast<PageWindow*>(window)->window_.input().Typed(*code);
   return EM_TRUE;  // typed into the animation, not the page: Space does not scroll it
 }
 
 EM_BOOL PageWindow::OnMouse(int type, const EmscriptenMouseEvent* event, void* window) {
-  auto& self = *static_cast<PageWindow*>(window);
-  const bool primary = event->button == 0;
+  SurfaceInput& input = static_cast<PageWindow*>(window)->window_.input();
   switch (type) {
     case EMSCRIPTEN_EVENT_MOUSEDOWN:
-      if (primary) self.primary_pressed_ = true;
+      input.Pressed(ButtonOf(*event));
       break;
     case EMSCRIPTEN_EVENT_MOUSEUP:
-      if (primary) {
-        const bool over = event->targetX >= 0 && event->targetX < kVisibleWidth &&
-                          event->targetY >= 0 && event->targetY < kVisibleHeight;
-        if (self.primary_pressed_ && over) self.queue_.Push(SurfaceEvent::Click());
-        self.primary_pressed_ = false;
-      }
+      input.Released(ButtonOf(*event), static_cast<int>(event->targetX),
+                     static_cast<int>(event->targetY));
       break;
     case EMSCRIPTEN_EVENT_DBLCLICK:
-      if (primary) self.queue_.Push(SurfaceEvent::DoubleClick());
+      input.DoubleClicked(ButtonOf(*event));
       break;
   }
   return EM_FALSE;
@@ -146,6 +130,5 @@ EM_BOOL PageWindow::OnMouse(int type, const EmscriptenMouseEvent* event, void* w
 }  // namespace valvetrain
 
 extern "C" EMSCRIPTEN_KEEPALIVE void valvetrain_surface_moved(void* window, double x, double y) {
-  static_cast<valvetrain::PageWindow*>(window)->queue_.Push(valvetrain::SurfaceEvent::Move(
-      valvetrain::ToSurfaceUnits(x - valvetrain::kBorder, y - valvetrain::kBorder)));
+  static_cast<valvetrain::PageWindow*>(window)->window_.input().Moved(x, y);
 }

@@ -1,8 +1,10 @@
-#include "web/browser_clock.h"
+#include "controller/browser_clock.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include "testing/fake_timer.h"
 
 namespace valvetrain {
 namespace {
@@ -11,22 +13,14 @@ using std::chrono::microseconds;
 using std::chrono::milliseconds;
 using TimePoint = MonotonicTimer::TimePoint;
 
-// A browser's timer: a turn lasts at least `floor` and ends `lateness` after its target; each
-// turn of the busy wait takes one microsecond.
-class FakeBrowserTimer final : public MonotonicTimer {
- public:
-  TimePoint Now() override { return now; }
-  void SleepUntil(TimePoint when) override {
-    ++turns;
-    now = std::max(now + floor, when + lateness);
-  }
-  void Relax() override { now += microseconds(1); }
-
-  TimePoint now = TimePoint(milliseconds(50));
-  BrowserClock::Duration floor = milliseconds(4);
-  BrowserClock::Duration lateness = microseconds(700);
-  int turns = 0;
-};
+// A browser's timer: a turn lasts at least 4 ms and ends 700 us after its target.
+FakeTimer TimerOfABrowser() {
+  FakeTimer timer;
+  timer.now = TimePoint(milliseconds(50));
+  timer.shortest_sleep = milliseconds(4);
+  timer.lateness = microseconds(700);
+  return timer;
+}
 
 TEST(BrowserClockTest, EveryCountGivesOneTurnAndEndsAtItsEndOrAfterOneTurn) {
   const struct {
@@ -41,16 +35,16 @@ TEST(BrowserClockTest, EveryCountGivesOneTurnAndEndsAtItsEndOrAfterOneTurn) {
       {"one step", 1, milliseconds(4)},
   };
   for (const auto& c : cases) {
-    FakeBrowserTimer timer;
+    FakeTimer timer = TimerOfABrowser();
     BrowserClock clock(timer);
     clock.Begin();
     clock.AwaitSteps(c.steps);  // learns how late a turn ends
     for (int count = 0; count < 3; ++count) {
-      timer.turns = 0;
+      timer.sleeps.clear();
       const TimePoint start = timer.now;
       clock.Begin();
       clock.AwaitSteps(c.steps);
-      EXPECT_EQ(timer.turns, 1) << c.name;
+      EXPECT_EQ(timer.sleeps.size(), 1u) << c.name;
       EXPECT_EQ(timer.now - start, c.lasts) << c.name << ", count " << count;
     }
   }
@@ -58,18 +52,18 @@ TEST(BrowserClockTest, EveryCountGivesOneTurnAndEndsAtItsEndOrAfterOneTurn) {
 
 TEST(BrowserClockTest, NoStepsReturnAtOnceWithoutATurn) {
   for (std::int64_t steps : {0, -5}) {
-    FakeBrowserTimer timer;
+    FakeTimer timer = TimerOfABrowser();
     BrowserClock clock(timer);
     const TimePoint start = timer.now;
     clock.Begin();
     clock.AwaitSteps(steps);
-    EXPECT_EQ(timer.turns, 0);
+    EXPECT_TRUE(timer.sleeps.empty());
     EXPECT_EQ(timer.now, start);
   }
 }
 
 TEST(BrowserClockTest, TheCountIsPinnedToBeginNotToTheWait) {
-  FakeBrowserTimer timer;
+  FakeTimer timer = TimerOfABrowser();
   BrowserClock clock(timer);
   clock.Begin();
   clock.AwaitSteps(20'000);
@@ -81,7 +75,7 @@ TEST(BrowserClockTest, TheCountIsPinnedToBeginNotToTheWait) {
 }
 
 TEST(BrowserClockTest, AVeryLateTurnCostsAtMostTenMillisecondsOfSpinningForSixteenTurns) {
-  FakeBrowserTimer timer;
+  FakeTimer timer = TimerOfABrowser();
   BrowserClock clock(timer);
   timer.lateness = std::chrono::seconds(1);  // a page in a background tab
   clock.Begin();

@@ -1,4 +1,4 @@
-#include "web/typed_character.h"
+#include "input/typed_character.h"
 
 #include <gtest/gtest.h>
 

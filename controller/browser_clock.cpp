@@ -1,4 +1,4 @@
-#include "web/browser_clock.h"
+#include "controller/browser_clock.h"
 
 #include <algorithm>
 

@@ -1,9 +1,11 @@
-#include "web/typed_character.h"
+#include "input/typed_character.h"
+
+#include "input/keyboard.h"
 
 namespace valvetrain {
 
 std::optional<std::int16_t> TypedCharacter(std::string_view key) {
-  if (key == "Escape") return 27;
+  if (key == "Escape") return kEscape;
   if (key.empty()) return std::nullopt;
   const auto lead = static_cast<unsigned char>(key[0]);
   std::size_t length = 0;
@@ -28,7 +30,7 @@ std::optional<std::int16_t> TypedCharacter(std::string_view key) {
     code_point = (code_point << 6) | (next & 0x3F);
   }
   const char32_t unit = code_point < 0x10000 ? code_point : 0xD800 + ((code_point - 0x10000) >> 10);
-  return static_cast<std::int16_t>(static_cast<std::uint16_t>(unit));
+  return CharacterCode(static_cast<char16_t>(unit));
 }
 
 }  // namespace valvetrain

@@ -1,4 +1,4 @@
-#include "web/surface_events.h"
+#include "input/surface_events.h"
 
 namespace valvetrain {
 
