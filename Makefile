@@ -4,12 +4,24 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 
-# Everything the build, the program and the tests need, as Debian 12 packages.
-PACKAGES := cmake make g++ pkg-config qt6-base-dev qt6-qpa-plugins libxcb1-dev zlib1g-dev \
-            libgtest-dev libgmock-dev libbenchmark-dev xvfb openbox xdotool \
-            desktop-file-utils appstream dpkg-dev file strace stress-ng x11-xkb-utils \
-            scdoc lintian man-db groff-base gzip libgif-dev gifsicle \
-            emscripten binaryen node-acorn nodejs chromium
+# What each step needs, as Debian 12 packages. The build: a compiler, CMake, Qt and the
+# libraries the programs link, and for what `make build` builds beside them (tests,
+# benchmarks, manual pages, the package) GoogleTest, Google Benchmark, scdoc and dpkg-dev.
+BUILD_PACKAGES := cmake make g++ pkg-config qt6-base-dev libxcb1-dev zlib1g-dev libgif-dev \
+                  libgtest-dev libgmock-dev libbenchmark-dev scdoc dpkg-dev gzip
+# Running the program.
+RUN_PACKAGES := qt6-qpa-plugins
+# The web page.
+WEB_PACKAGES := emscripten binaryen node-acorn nodejs
+# The tests: a private X server with a window manager and real input, the system-call trace,
+# the package's and the manual pages' checks, the metadata validators and the browser tests.
+TEST_PACKAGES := qt6-qpa-plugins xvfb openbox xdotool x11-xkb-utils strace file \
+                 desktop-file-utils appstream lintian man-db groff-base nodejs chromium
+# The benchmarks' GIF comparison, and the CPU hog of `make test-stress`.
+BENCH_PACKAGES := gifsicle xvfb openbox
+STRESS_PACKAGES := stress-ng
+PACKAGES := $(sort $(BUILD_PACKAGES) $(RUN_PACKAGES) $(WEB_PACKAGES) $(TEST_PACKAGES) \
+                   $(BENCH_PACKAGES) $(STRESS_PACKAGES))
 
 # The web page, built with emscripten in its own folder beside the program's build. Debian's
 # emscripten runs its JavaScript optimizer on Debian's acorn, which Node.js finds only there.
@@ -18,42 +30,60 @@ EMSCRIPTEN_ENV := NODE_PATH=/usr/share/nodejs
 
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 
-.PHONY: deps build web run test test-stress test-asan bench package clean
+.PHONY: deps build-deps run-deps web-deps test-deps bench-deps stress-deps build web run test \
+        test-stress test-asan bench package clean
 
-deps:
-	@missing=$$(for p in $(PACKAGES); do \
-	  dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'ok installed' || echo $$p; \
-	done); \
-	if [ -n "$$missing" ]; then \
-	  echo "Installing:" $$missing; \
-	  $(SUDO) apt-get update && \
-	  $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $$missing; \
-	fi
-	@# The browser tests' npm packages, as pinned in package-lock.json, when missing or stale.
-	@if [ ! -f node_modules/.package-lock.json ] || \
-	    [ package-lock.json -nt node_modules/.package-lock.json ]; then \
-	  npm ci --ignore-scripts --no-audit --no-fund; \
-	fi
+# Installs those of the packages named in $(1) that are not installed, and nothing when all
+# are: one dpkg-query for the lot.
+define install-missing
+@installed=$$(dpkg-query -W -f='$${db:Status-Abbrev} $${Package}\n' $(1) 2>/dev/null | \
+  sed -n 's/^ii  *//p'); \
+missing=$$(for p in $(1); do echo "$$installed" | grep -qx "$$p" || echo $$p; done); \
+if [ -n "$$missing" ]; then \
+  echo "Installing:" $$missing; \
+  $(SUDO) apt-get update && \
+  $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $$missing; \
+fi
+endef
 
-build: deps
+deps: build-deps run-deps web-deps test-deps bench-deps stress-deps node_modules/.package-lock.json
+build-deps:
+	$(call install-missing,$(BUILD_PACKAGES))
+run-deps:
+	$(call install-missing,$(RUN_PACKAGES))
+web-deps:
+	$(call install-missing,$(WEB_PACKAGES))
+test-deps:
+	$(call install-missing,$(TEST_PACKAGES))
+bench-deps:
+	$(call install-missing,$(BENCH_PACKAGES))
+stress-deps:
+	$(call install-missing,$(STRESS_PACKAGES))
+
+# The browser tests' npm packages, as pinned in package-lock.json: installed when missing or
+# older than the lock file, and only for the tests that use them.
+node_modules/.package-lock.json: package-lock.json | test-deps
+	npm ci --ignore-scripts --no-audit --no-fund
+
+build: build-deps
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 # build/web/valvetrain.html: the animation as one self-contained web page.
-web: deps
+web: web-deps
 	$(EMSCRIPTEN_ENV) emcmake cmake -S . -B $(WEB_DIR) -DCMAKE_BUILD_TYPE=Release
 	$(EMSCRIPTEN_ENV) cmake --build $(WEB_DIR) -j $(JOBS)
 
-run: build
+run: build run-deps
 	$(BUILD_DIR)/bin/valvetrain
 
-test: build web
+test: build web test-deps node_modules/.package-lock.json
 	cd $(BUILD_DIR) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 
 # The end-to-end and window tests five times over while a CPU hog keeps every core busy: a
 # test that fails now and then under load fails here.
 STRESS_REPEAT ?= 5
-test-stress: build
+test-stress: build test-deps stress-deps
 	@cd $(BUILD_DIR) && { stress-ng --cpu $(JOBS) --quiet & hog=$$!; \
 	  trap 'kill $$hog 2>/dev/null; wait $$hog 2>/dev/null' EXIT; \
 	  echo "stress-ng keeps $(JOBS) cores busy (process $$hog)"; \
@@ -63,18 +93,18 @@ test-stress: build
 # The whole suite again, built with AddressSanitizer (LeakSanitizer on) and
 # UndefinedBehaviorSanitizer; any report fails the run.
 ASAN_DIR := build-asan
-test-asan: deps
+test-asan: build-deps test-deps
 	cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVALVETRAIN_SANITIZE=ON
 	cmake --build $(ASAN_DIR) -j $(JOBS)
 	cd $(ASAN_DIR) && \
 	  ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/sanitizers/lsan.supp:print_suppressions=0 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	  ctest --output-on-failure --no-tests=error -j $(JOBS) --label-exclude web
+	  ctest --output-on-failure --no-tests=error -j $(JOBS) --label-exclude '^web$$'
 
 # Benchmarks, then start-up and memory against the floor program under Xvfb, then the web
 # page in headless Chromium; see BENCHMARKS.md.
-bench: build web
+bench: build web bench-deps node_modules/.package-lock.json
 	$(BUILD_DIR)/bin/valvetrain-bench --startup-runs=10 --pause-lateness --json=$(BUILD_DIR)/bench.json
 	VALVETRAIN_PAGE=$(WEB_DIR)/valvetrain.html node web/page_bench.mjs
 

@@ -12,37 +12,30 @@
 #include <thread>
 
 #include "bench/floor_window.h"
-#include "e2e/x_session.h"
 #include "frames/frame_set.h"
+#include "testing/display_session.h"
+#include "testing/screenshot.h"
 
 namespace valvetrain {
 namespace {
 
-using e2e::Capture;
-using e2e::milliseconds;
+using harness::Capture;
+using harness::ChildProcess;
+using harness::DisplaySession;
+using harness::milliseconds;
+using harness::ShowsPicture;
 using Clock = std::chrono::steady_clock;
 
 constexpr char kProgramCaption[] = "Korvane In3Lifts SpaceBar+-/*mouse,. ESC";
 
-bool Matches(const Capture& capture, const std::function<bool(int, int)>& black) {
-  if (capture.pixels.empty()) return false;
-  for (int y = 0; y < capture.height; ++y) {
-    for (int x = 0; x < capture.width; ++x) {
-      if ((capture.at(x, y) == 0) != black(x, y)) return false;
-      if (capture.at(x, y) != 0 && capture.at(x, y) != 0xFFFFFF) return false;
-    }
-  }
-  return true;
-}
-
-using ShowsPicture = std::function<bool(const Capture&)>;
+using PictureTest = std::function<bool(const Capture&)>;
 
 // Starts `argv` and returns once its window shows a picture.
-e2e::ChildProcess StartUntilPicture(e2e::XSession& session, const std::vector<std::string>& argv,
-                                    const std::string& caption, const ShowsPicture& shows_picture) {
+ChildProcess StartUntilPicture(DisplaySession& session, const std::vector<std::string>& argv,
+                               const std::string& caption, const PictureTest& shows_picture) {
   const auto start = Clock::now();
-  e2e::ChildProcess process = session.Start(argv);
-  const xcb_window_t window = session.WaitForWindow(caption, milliseconds(10'000));
+  ChildProcess process = session.Start(argv);
+  const harness::WindowId window = session.WaitForWindow(caption, milliseconds(10'000));
   if (window == 0) throw std::runtime_error(argv[0] + ": no window");
   while (!shows_picture(session.CaptureArea(window, 2, 2, 200, 400))) {
     if (Clock::now() - start > std::chrono::seconds(10)) {
@@ -52,14 +45,14 @@ e2e::ChildProcess StartUntilPicture(e2e::XSession& session, const std::vector<st
   return process;
 }
 
-void Measure(e2e::XSession& session, const std::string& path, const std::string& caption,
-             const ShowsPicture& shows_picture, StartupFigures& figures) {
+void Measure(DisplaySession& session, const std::string& path, const std::string& caption,
+             const PictureTest& shows_picture, StartupFigures& figures) {
   const auto start = Clock::now();
-  e2e::ChildProcess process = StartUntilPicture(session, {path}, caption, shows_picture);
+  ChildProcess process = StartUntilPicture(session, {path}, caption, shows_picture);
   figures.first_picture_ms.push_back(
       std::chrono::duration<double, std::milli>(Clock::now() - start).count());
   std::this_thread::sleep_until(start + std::chrono::seconds(2));
-  figures.resident_mib.push_back(e2e::ResidentMib(process.pid()));
+  figures.resident_mib.push_back(harness::ResidentMib(process.pid()));
   process.Kill();
 }
 
@@ -77,9 +70,9 @@ double CpuSeconds(pid_t pid) {
   return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-double CpuShare(e2e::XSession& session, const std::vector<std::string>& argv,
-                const std::string& caption, const ShowsPicture& shows_picture, int seconds) {
-  e2e::ChildProcess process = StartUntilPicture(session, argv, caption, shows_picture);
+double CpuShare(DisplaySession& session, const std::vector<std::string>& argv,
+                const std::string& caption, const PictureTest& shows_picture, int seconds) {
+  ChildProcess process = StartUntilPicture(session, argv, caption, shows_picture);
   const double before = CpuSeconds(process.pid());
   const auto start = Clock::now();
   std::this_thread::sleep_for(std::chrono::seconds(seconds));
@@ -92,7 +85,7 @@ double CpuShare(e2e::XSession& session, const std::vector<std::string>& argv,
 // Any of the program's frames (slot 0 is on screen only while the frame table fills), or either
 // of the floor's two pictures, filling the surface's inner area.
 struct PictureTests {
-  ShowsPicture program, floor;
+  PictureTest program, floor;
 };
 
 PictureTests MakePictureTests() {
@@ -101,13 +94,13 @@ PictureTests MakePictureTests() {
       std::vector{FloorWindow::Picture(0), FloorWindow::Picture(1)});
   return {[frames](const Capture& c) {
             for (const FramePicture& frame : *frames) {
-              if (Matches(c, [&](int x, int y) { return frame.IsBlack(x, y); })) return true;
+              if (ShowsPicture(c, [&](int x, int y) { return frame.IsBlack(x, y); })) return true;
             }
             return false;
           },
           [floor_pictures](const Capture& c) {
             for (const QImage& picture : *floor_pictures) {
-              if (Matches(c, [&](int x, int y) { return qGray(picture.pixel(x, y)) == 0; })) {
+              if (ShowsPicture(c, [&](int x, int y) { return qGray(picture.pixel(x, y)) == 0; })) {
                 return true;
               }
             }
@@ -119,21 +112,21 @@ PictureTests MakePictureTests() {
 
 StartupComparison CompareStartup(const std::string& program, const std::string& floor, int runs) {
   const PictureTests tests = MakePictureTests();
-  e2e::XSession session;
+  const auto session = harness::StartSession(harness::SessionKind::kX11);
   StartupComparison result;
   for (int run = 0; run < runs; ++run) {
-    Measure(session, program, kProgramCaption, tests.program, result.program);
-    Measure(session, floor, kFloorCaption, tests.floor, result.floor);
+    Measure(*session, program, kProgramCaption, tests.program, result.program);
+    Measure(*session, floor, kFloorCaption, tests.floor, result.floor);
   }
   return result;
 }
 
 IdleShares CompareIdleCost(const std::string& program, const std::string& floor, int seconds) {
   const PictureTests tests = MakePictureTests();
-  e2e::XSession session;
+  const auto session = harness::StartSession(harness::SessionKind::kX11);
   IdleShares shares;
-  shares.program = CpuShare(session, {program}, kProgramCaption, tests.program, seconds);
-  shares.floor = CpuShare(session, {floor, "--idle"}, kFloorCaption, tests.floor, seconds);
+  shares.program = CpuShare(*session, {program}, kProgramCaption, tests.program, seconds);
+  shares.floor = CpuShare(*session, {floor, "--idle"}, kFloorCaption, tests.floor, seconds);
   return shares;
 }
 

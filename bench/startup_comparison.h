@@ -1,4 +1,4 @@
-// Start-up time and memory of the program against the floor program, in a private X session.
+// Start-up time and memory of the program against the floor program, in a private display session.
 #pragma once
 
 #include <string>
@@ -16,15 +16,15 @@ struct StartupComparison {
   StartupFigures floor;
 };
 
-// Starts `program` and `floor` alternately, `runs` times each, under Xvfb with openbox. The time
-// to the first picture is polled from the X server: one of the program's frames (slot 0 comes
-// first but stays only while the frame table fills, then slot 1 follows), or either of the
-// floor's two pictures, filling the surface's inner area.
+// Starts `program` and `floor` alternately, `runs` times each, in an X11 session (Xvfb with
+// openbox). The time to the first picture is polled from the X server: one of the program's frames
+// (slot 0 comes first but stays only while the frame table fills, then slot 1 follows), or either
+// of the floor's two pictures, filling the surface's inner area.
 StartupComparison CompareStartup(const std::string& program, const std::string& floor, int runs);
 
 // The share of one core that `program` (at its start pace, no input) and `floor` (started with
 // --idle: its window shown, nothing to do) use over `seconds` once their first picture is on
-// screen, from the process's CPU time in /proc; under Xvfb with openbox.
+// screen, from the process's CPU time in /proc; in an X11 session (Xvfb with openbox).
 struct IdleShares {
   double program = 0;
   double floor = 0;

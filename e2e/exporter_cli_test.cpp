@@ -22,9 +22,10 @@
 #include <set>
 #include <thread>
 
-#include "e2e/x_session.h"
+#include "testing/child_process.h"
 
 namespace valvetrain::e2e {
+using namespace valvetrain::harness;
 namespace fs = std::filesystem;
 namespace {
 

@@ -1,13 +1,14 @@
-// Keyboard and pointer commands through real X input, checked on screen.
+// Keyboard and pointer commands through real input in the display session, checked on screen.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <thread>
 
-#include "e2e/program_test.h"
+#include "testing/program_test.h"
 
 namespace valvetrain::e2e {
+using namespace valvetrain::harness;
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -16,7 +17,7 @@ int Phase(int slot) { return slot % 18; }
 int Setting(int slot) { return slot / 18; }
 int PhaseStep(int from, int to) { return (Phase(to) - Phase(from) + 18) % 18; }
 
-class InputTest : public ProgramTest {
+class RealInputTest : public ProgramTest {
  protected:
   // Stops the cam at full pace with "+" then "*"; the slot it stopped on, in lift setting 1:
   // a space after the keys marks when the program has handled them.
@@ -39,7 +40,7 @@ class InputTest : public ProgramTest {
   }
 };
 
-TEST_F(InputTest, KeysStopStepAndSwitchTheLiftSetting) {
+TEST_F(RealInputTest, KeysStopStepAndSwitchTheLiftSetting) {
   const int stopped = StopAtFullPace();
   ASSERT_GE(stopped, 0) << "\"+\" then \"*\" should stop the cam in place";
   ASSERT_EQ(Setting(stopped), 1);
@@ -64,7 +65,7 @@ TEST_F(InputTest, KeysStopStepAndSwitchTheLiftSetting) {
   }
 }
 
-TEST_F(InputTest, MinusRunsBackward) {
+TEST_F(RealInputTest, MinusRunsBackward) {
   WaitUntilAnimating();
   MoveTo(201, 401);  // the slowest pace the surface offers: at least 16.157 ms a pass
   Key("minus");
@@ -96,7 +97,7 @@ TEST_F(InputTest, MinusRunsBackward) {
   }
 }
 
-TEST_F(InputTest, ManualModeStepsWithThePointerAndASecondClickRestoresTheRunState) {
+TEST_F(RealInputTest, ManualModeStepsWithThePointerAndASecondClickRestoresTheRunState) {
   const int stopped = StopAtFullPace();
   ASSERT_GE(stopped, 0);
   MoveTo(100, 100);
@@ -114,7 +115,7 @@ TEST_F(InputTest, ManualModeStepsWithThePointerAndASecondClickRestoresTheRunStat
   EXPECT_EQ(SteadySlot(milliseconds(500)), stopped);
 }
 
-TEST_F(InputTest, EscapeEndsWithStatusZero) {
+TEST_F(RealInputTest, EscapeEndsWithStatusZero) {
   RunAtFullPace();
   const auto pressed = Clock::now();
   Key("Escape");
@@ -122,10 +123,10 @@ TEST_F(InputTest, EscapeEndsWithStatusZero) {
   const auto elapsed = std::chrono::duration<double, std::milli>(Clock::now() - pressed);
   ASSERT_TRUE(status.has_value()) << "still running after Escape";
   EXPECT_EQ(*status, 0);
-  std::printf("Escape to exit: %.1f ms (xdotool included)\n", elapsed.count());
+  std::printf("Escape to exit: %.1f ms (the input tool included)\n", elapsed.count());
 }
 
-TEST_F(InputTest, DoubleClickEndsWithStatusZero) {
+TEST_F(RealInputTest, DoubleClickEndsWithStatusZero) {
   RunAtFullPace();
   Click(2);
   const std::optional<int> status = ExitStatus();
@@ -133,7 +134,7 @@ TEST_F(InputTest, DoubleClickEndsWithStatusZero) {
   EXPECT_EQ(*status, 0);
 }
 
-TEST_F(InputTest, KeyPressToChangedPictureAtFullPace) {
+TEST_F(RealInputTest, KeyPressToChangedPictureAtFullPace) {
   int slot = StopAtFullPace();
   ASSERT_GE(slot, 0);
   std::vector<double> latencies;
@@ -146,26 +147,26 @@ TEST_F(InputTest, KeyPressToChangedPictureAtFullPace) {
     ASSERT_EQ(PhaseStep(slot, next), 1);
     slot = next;
   }
-  // What xdotool itself takes for a key that changes nothing.
-  std::vector<double> xdotool;
+  // What the input tool itself takes for a key that changes nothing.
+  std::vector<double> tool_only;
   for (int i = 0; i < 7; ++i) {
     const auto pressed = Clock::now();
     Key("a");
-    xdotool.push_back(std::chrono::duration<double, std::milli>(Clock::now() - pressed).count());
+    tool_only.push_back(std::chrono::duration<double, std::milli>(Clock::now() - pressed).count());
   }
   std::sort(latencies.begin(), latencies.end());
-  std::sort(xdotool.begin(), xdotool.end());
-  const double median = latencies[latencies.size() / 2], tool = xdotool[xdotool.size() / 2];
+  std::sort(tool_only.begin(), tool_only.end());
+  const double median = latencies[latencies.size() / 2], tool = tool_only[tool_only.size() / 2];
   std::printf(
       "key press to changed picture: median %.1f ms (range %.1f .. %.1f), of which "
-      "xdotool itself %.1f ms: %.1f ms in the program and the X server\n",
+      "the input tool itself %.1f ms: %.1f ms in the program and the display server\n",
       median, latencies.front(), latencies.back(), tool, median - tool);
 }
 
 // Two movements queued within one pause are both handled, in order: down then up asks for a
 // step back (the up movement compares with where the down one ended), up then down for a step
 // forward. Were only the last of them handled, each pair would step the other way.
-TEST_F(InputTest, EveryMovementQueuedDuringAPauseCounts) {
+TEST_F(RealInputTest, EveryMovementQueuedDuringAPauseCounts) {
   const int stopped = StopAtFullPace();
   ASSERT_GE(stopped, 0);
   MoveTo(100, 60);
@@ -187,11 +188,8 @@ TEST_F(InputTest, EveryMovementQueuedDuringAPauseCounts) {
   for (const auto& pair : pairs) {
     int expected_steps = 0;
     for (int i = 0; i < 5; ++i) {
-      // One xdotool run sends both, each taken by the X server before the next.
-      ASSERT_TRUE(
-          session_->Run({"xdotool", "mousemove_relative", "--", "0", std::to_string(pair.first_dy),
-                         "getmouselocation", "mousemove_relative", "--", "0",
-                         std::to_string(pair.second_dy), "getmouselocation"}));
+      // Both sent at once, each taken by the display server before the next.
+      ASSERT_TRUE(session_->MoveBy({{0, pair.first_dy}, {0, pair.second_dy}}));
       Key("space");
       setting += direction;
       if (setting == 0 || setting == 2) direction = -direction;
@@ -209,11 +207,11 @@ TEST_F(InputTest, EveryMovementQueuedDuringAPauseCounts) {
 
 // A dead key and the key after it type one composed character, as in any text field: a dead
 // circumflex then space is "^", not a space, so the lift setting stays.
-class DeadKeysTest : public InputTest {
+class DeadKeysTest : public RealInputTest {
  protected:
   static void SetUpTestSuite() {
-    InputTest::SetUpTestSuite();
-    ASSERT_TRUE(session_->Run({"setxkbmap", "us", "-variant", "intl"}));
+    RealInputTest::SetUpTestSuite();
+    ASSERT_TRUE(session_->SetKeyboardLayout("us", "intl"));
   }
   void SetUp() override { StartProgram({VALVETRAIN_PROGRAM}, {"LC_ALL=C.UTF-8", "QT_IM_MODULE"}); }
 };

@@ -3,9 +3,10 @@
 
 #include <algorithm>
 
-#include "e2e/x_session.h"
+#include "testing/child_process.h"
 
 namespace valvetrain::e2e {
+using namespace valvetrain::harness;
 namespace {
 
 TEST(NoDisplayTest, SaysSoInOneLineAndExitsWithStatusOne) {

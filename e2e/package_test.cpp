@@ -1,6 +1,6 @@
 // The Debian package, unpacked into a scratch root: its files, its dependencies, its manual
-// pages, the installed programs' --help and --version, and the installed program running under
-// X until Alt+F4 ends it.
+// pages, the installed programs' --help and --version, and the installed program running in a
+// display session until Alt+F4 ends it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,9 +10,10 @@
 
 #include "cli/command_line.h"
 #include "cli/controls.h"
-#include "e2e/program_test.h"
+#include "testing/program_test.h"
 
 namespace valvetrain::e2e {
+using namespace valvetrain::harness;
 namespace fs = std::filesystem;
 namespace {
 

@@ -5,9 +5,10 @@
 #include <random>
 #include <string>
 
-#include "e2e/program_test.h"
+#include "testing/program_test.h"
 
 namespace valvetrain::e2e {
+using namespace valvetrain::harness;
 namespace {
 
 using Clock = std::chrono::steady_clock;

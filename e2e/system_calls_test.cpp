@@ -8,9 +8,10 @@
 #include <string>
 #include <thread>
 
-#include "e2e/program_test.h"
+#include "testing/program_test.h"
 
 namespace valvetrain::e2e {
+using namespace valvetrain::harness;
 namespace fs = std::filesystem;
 namespace {
 
@@ -64,7 +65,7 @@ TEST_F(SystemCallsTest, OnlyTheDisplayConnectionAndNoFilesOfItsOwn) {
       EXPECT_EQ(line.compare(at + 7, 8, "AF_UNIX,"), 0) << "a network socket: " << line;
     }
     if (line.find("connect(") != std::string::npos && line.find("= -1") == std::string::npos) {
-      EXPECT_NE(line.find("sun_path=@\"/tmp/.X11-unix/X"), std::string::npos)
+      EXPECT_NE(line.find("sun_path=" + session_->TracedSocketAddress()), std::string::npos)
           << "not the display: " << line;
     }
     if (line.find("bind(") != std::string::npos) ADD_FAILURE() << "a listening socket: " << line;

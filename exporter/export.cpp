@@ -33,11 +33,19 @@ std::optional<std::string> ExportFrames(const fs::path& folder) {
 }
 
 std::optional<std::string> ExportContactSheet(const fs::path& file) {
-  return WriteOutput(file.string(), EncodePng(DrawContactSheet()));
+  try {
+    return WriteOutput(file.string(), EncodePng(DrawContactSheet()));
+  } catch (const CompressionError& e) {
+    return Quoted(file.string()) + ": " + e.what();
+  }
 }
 
 std::optional<std::string> ExportIcon(int size, const fs::path& file) {
-  return WriteOutput(file.string(), EncodeGreyPng(size, size, DrawIcon(size)));
+  try {
+    return WriteOutput(file.string(), EncodeGreyPng(size, size, DrawIcon(size)));
+  } catch (const CompressionError& e) {
+    return Quoted(file.string()) + ": " + e.what();
+  }
 }
 
 std::optional<std::string> ExportGif(const fs::path& file, int setting, int delay) {

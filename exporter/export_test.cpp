@@ -134,10 +134,17 @@ TEST_F(ExportTest, TheReadmesAnimationIsCurrent) {
 }
 
 TEST_F(ExportTest, TheReadmesContactSheetIsCurrent) {
-  const std::string committed = Contents(fs::path(VALVETRAIN_SOURCE_DIR) / "docs" / "frames.png");
-  EXPECT_TRUE(committed == EncodePng(DrawContactSheet()))
-      << "the pictures changed: refresh the README's sheet with\n"
-      << "  build/bin/valvetrain-frames /tmp/frames --sheet docs/frames.png";
+  // Pixels, not bytes: another zlib may deflate the same picture differently.
+  const std::optional<GreyImage> committed =
+      DecodeGreyPng(Contents(fs::path(VALVETRAIN_SOURCE_DIR) / "docs" / "frames.png"));
+  ASSERT_TRUE(committed.has_value()) << "docs/frames.png is no greyscale PNG file";
+  const BlackWhiteImage sheet = DrawContactSheet();
+  bool same = committed->width == sheet.width && committed->height == sheet.height;
+  for (size_t i = 0; same && i < sheet.black.size(); ++i) {
+    same = committed->grey[i] == (sheet.black[i] ? 0 : 255);
+  }
+  EXPECT_TRUE(same) << "the pictures changed: refresh the README's sheet with\n"
+                    << "  build/bin/valvetrain-frames /tmp/frames --sheet docs/frames.png";
 }
 
 }  // namespace

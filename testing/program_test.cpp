@@ -1,4 +1,4 @@
-#include "e2e/program_test.h"
+#include "testing/program_test.h"
 
 #include <cstdio>
 #include <fstream>
@@ -6,23 +6,21 @@
 #include <thread>
 
 #include "frames/frame_set.h"
+#include "testing/screenshot.h"
 
-namespace valvetrain::e2e {
+namespace valvetrain::harness {
 
 using Clock = std::chrono::steady_clock;
 
-XSession* ProgramTest::session_ = nullptr;
+std::unique_ptr<DisplaySession> ProgramTest::session_;
 std::vector<FramePicture> ProgramTest::frames_;
 
 void ProgramTest::SetUpTestSuite() {
-  if (session_ == nullptr) session_ = new XSession();
+  if (session_ == nullptr) session_ = StartSession(SessionKindFromEnvironment());
   if (frames_.empty()) frames_ = DrawFrameSet();
 }
 
-void ProgramTest::TearDownTestSuite() {
-  delete session_;
-  session_ = nullptr;
-}
+void ProgramTest::TearDownTestSuite() { session_.reset(); }
 
 void ProgramTest::SetUp() { StartProgram({VALVETRAIN_PROGRAM}); }
 
@@ -43,8 +41,8 @@ void ProgramTest::TearDown() {
     std::string stat_line, waiting_in;
     std::getline(stat, stat_line);
     std::getline(wchan, waiting_in);
-    std::printf("the program still runs: /proc stat \"%s\", waiting in \"%s\"\n",
-                stat_line.c_str(), waiting_in.c_str());
+    std::printf("the program still runs: /proc stat \"%s\", waiting in \"%s\"\n", stat_line.c_str(),
+                waiting_in.c_str());
   }
 }
 
@@ -62,20 +60,8 @@ void ProgramTest::StartProgram(const std::vector<std::string>& argv,
 }
 
 int ProgramTest::ShownSlot(int* fewest_differences) {
-  const Capture capture = session_->CaptureArea(window_, 2, 2, 200, 400);
-  int shown = -1;
-  int fewest = 200 * 400;
-  for (int slot = 0; slot < 54 && !capture.pixels.empty() && shown < 0; ++slot) {
-    int differences = 0;
-    for (int y = 0; y < 400 && differences < fewest; ++y) {
-      for (int x = 0; x < 200; ++x) {
-        differences += capture.at(x, y) != (frames_[slot].IsBlack(x, y) ? 0x000000u : 0xFFFFFFu);
-      }
-    }
-    if (differences == 0) shown = slot;
-    fewest = std::min(fewest, differences);
-  }
-  if (fewest_differences != nullptr) *fewest_differences = shown >= 0 ? 0 : fewest;
+  const int shown =
+      ShownFrame(session_->CaptureArea(window_, 2, 2, 200, 400), frames_, fewest_differences);
   if (sightings_.empty() || sightings_.back().slot != shown) {
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - test_start_).count();
     if (sightings_.size() < 400) sightings_.push_back({ms, shown});
@@ -113,24 +99,17 @@ void ProgramTest::WaitUntilAnimating() {
   ASSERT_GT(NextSlotAfter(0), 0) << "the animation never went past slot 0";
 }
 
-void ProgramTest::Key(const std::string& keysym) {
-  ASSERT_TRUE(session_->Run({"xdotool", "key", keysym})) << keysym;
-}
+void ProgramTest::Key(const std::string& keysym) { ASSERT_TRUE(session_->Key(keysym)) << keysym; }
 
 void ProgramTest::MoveTo(int x, int y) {
-  ASSERT_TRUE(session_->Run({"xdotool", "mousemove", "--window", std::to_string(window_),
-                             std::to_string(x), std::to_string(y)}));
+  ASSERT_TRUE(session_->MoveTo(window_, x, y)) << x << ", " << y;
 }
 
 void ProgramTest::MoveBy(int dx, int dy) {
-  ASSERT_TRUE(session_->Run(
-      {"xdotool", "mousemove_relative", "--", std::to_string(dx), std::to_string(dy)}));
+  ASSERT_TRUE(session_->MoveBy({{dx, dy}})) << dx << ", " << dy;
 }
 
-void ProgramTest::Click(int repeat) {
-  ASSERT_TRUE(session_->Run(
-      {"xdotool", "click", "--repeat", std::to_string(repeat), "--delay", "60", "1"}));
-}
+void ProgramTest::Click(int repeat) { ASSERT_TRUE(session_->Click(repeat)) << repeat; }
 
 void ProgramTest::RunAtFullPace() {
   // A movement during loading would be overwritten by the start values: wait for the loop.
@@ -172,4 +151,4 @@ std::optional<int> ProgramTest::ExitStatus(milliseconds timeout) {
   return status;
 }
 
-}  // namespace valvetrain::e2e
+}  // namespace valvetrain::harness

@@ -1,16 +1,22 @@
-// A fixture that runs the real program in a private X session and reads its surface.
+// A fixture that runs the real program in a private display session, sends it real input and
+// reads its surface back. The session is the kind VALVETRAIN_TEST_SESSION names (X11 when it
+// is unset), one for each test suite; a suite that needs another sets session_ in its own
+// SetUpTestSuite() before calling this one's.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "e2e/x_session.h"
 #include "frames/frame_picture.h"
+#include "testing/child_process.h"
+#include "testing/display_session.h"
 
-namespace valvetrain::e2e {
+namespace valvetrain::harness {
 
 inline constexpr char kCaption[] = "Korvane In3Lifts SpaceBar+-/*mouse,. ESC";
 
@@ -45,7 +51,8 @@ class ProgramTest : public testing::Test {
   // Waits until the animation loop runs: loading shows slot 0, the first pass slot 1.
   void WaitUntilAnimating();
 
-  // Real input through the X server.
+  // Real input through the display server, each a failure of the test when it cannot be sent;
+  // keys as DisplaySession::Key() names them.
   void Key(const std::string& keysym);
   void MoveTo(int x, int y);  // window coordinates: the inner area starts at (2, 2)
   void MoveBy(int dx, int dy);
@@ -58,10 +65,10 @@ class ProgramTest : public testing::Test {
   // The program's exit status once it has ended, or nullopt if it has not within `timeout`.
   std::optional<int> ExitStatus(milliseconds timeout = kPatience);
 
-  static XSession* session_;
+  static std::unique_ptr<DisplaySession> session_;
   static std::vector<FramePicture> frames_;
   ChildProcess program_;
-  xcb_window_t window_ = 0;
+  WindowId window_ = 0;
 
  private:
   struct Sighting {
@@ -72,4 +79,4 @@ class ProgramTest : public testing::Test {
   std::vector<Sighting> sightings_;
 };
 
-}  // namespace valvetrain::e2e
+}  // namespace valvetrain::harness

@@ -1,21 +1,16 @@
-#include "e2e/x_session.h"
+#include "testing/x11_session.h"
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <thread>
 
-extern char** environ;
-
-namespace valvetrain::e2e {
+namespace valvetrain::harness {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -28,134 +23,9 @@ Reply<T> Own(T* reply) {
   return Reply<T>(reply, &std::free);
 }
 
-std::vector<char*> CStrings(const std::vector<std::string>& strings) {
-  std::vector<char*> out;
-  for (const std::string& s : strings) out.push_back(const_cast<char*>(s.c_str()));
-  out.push_back(nullptr);
-  return out;
-}
-
 }  // namespace
 
-ChildProcess::ChildProcess(const std::vector<std::string>& argv,
-                           const std::vector<std::string>& env, int stdout_fd, int stderr_fd,
-                           int keep_fd) {
-  std::vector<char*> args = CStrings(argv);
-  std::vector<char*> envp = CStrings(env);
-  pid_ = fork();
-  if (pid_ < 0) throw std::runtime_error("fork failed");
-  if (pid_ == 0) {
-    setpgid(0, 0);
-    const int null_fd = open("/dev/null", O_RDWR);
-    dup2(null_fd, 0);
-    dup2(stdout_fd >= 0 ? stdout_fd : null_fd, 1);
-    dup2(stderr_fd >= 0 ? stderr_fd : null_fd, 2);
-    if (keep_fd >= 0) fcntl(keep_fd, F_SETFD, 0);
-    execvpe(args[0], args.data(), envp.data());
-    _exit(127);
-  }
-  setpgid(pid_, pid_);
-}
-
-ChildProcess::ChildProcess(ChildProcess&& other) noexcept { *this = std::move(other); }
-
-ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
-  if (this != &other) {
-    Kill();
-    pid_ = other.pid_;
-    reaped_ = other.reaped_;
-    status_ = other.status_;
-    signal_ = other.signal_;
-    other.pid_ = -1;
-  }
-  return *this;
-}
-
-ChildProcess::~ChildProcess() { Kill(); }
-
-bool ChildProcess::running() {
-  if (pid_ < 0 || reaped_) return false;
-  int status = 0;
-  if (waitpid(pid_, &status, WNOHANG) == pid_) {
-    reaped_ = true;
-    status_ = status;
-    if (WIFSIGNALED(status)) signal_ = WTERMSIG(status);
-    return false;
-  }
-  return true;
-}
-
-std::optional<int> ChildProcess::WaitForExit(milliseconds timeout) {
-  const auto deadline = Clock::now() + timeout;
-  while (running()) {
-    if (Clock::now() >= deadline) return std::nullopt;
-    std::this_thread::sleep_for(milliseconds(2));
-  }
-  if (pid_ < 0 || !WIFEXITED(status_)) return std::nullopt;
-  return WEXITSTATUS(status_);
-}
-
-void ChildProcess::Kill() {
-  if (pid_ < 0) return;
-  if (running()) {
-    ::kill(-pid_, SIGKILL);
-    ::kill(pid_, SIGKILL);
-    waitpid(pid_, &status_, 0);
-    reaped_ = true;
-  }
-  pid_ = -1;
-}
-
-std::vector<std::string> EnvironmentWith(const std::vector<std::string>& overrides) {
-  std::vector<std::string> env;
-  auto name_of = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
-  for (char** e = environ; *e != nullptr; ++e) {
-    const std::string entry = *e;
-    bool replaced = false;
-    for (const std::string& o : overrides) replaced = replaced || name_of(o) == name_of(entry);
-    if (!replaced) env.push_back(entry);
-  }
-  for (const std::string& o : overrides) {
-    if (o.find('=') != std::string::npos) env.push_back(o);
-  }
-  return env;
-}
-
-CommandResult RunCommand(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-                         milliseconds timeout) {
-  int pipe_fds[2];
-  if (pipe2(pipe_fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-  ChildProcess child(argv, env, -1, pipe_fds[1]);
-  close(pipe_fds[1]);
-  CommandResult result;
-  const auto deadline = Clock::now() + timeout;
-  char buffer[4096];
-  for (;;) {
-    const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now()).count();
-    if (left <= 0) break;
-    pollfd p{pipe_fds[0], POLLIN, 0};
-    if (poll(&p, 1, static_cast<int>(left)) <= 0) break;
-    const ssize_t n = read(pipe_fds[0], buffer, sizeof buffer);
-    if (n <= 0) break;
-    result.standard_error.append(buffer, static_cast<size_t>(n));
-  }
-  close(pipe_fds[0]);
-  const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now());
-  const std::optional<int> status = child.WaitForExit(std::max(left, milliseconds(0)));
-  result.status = status.value_or(-1);
-  result.signalled = child.signal() != 0;
-  return result;
-}
-
-double ResidentMib(pid_t pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  for (std::string line; std::getline(status, line);) {
-    if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;  // kB
-  }
-  return -1;
-}
-
-XSession::XSession(bool window_manager) {
+XSession::XSession(SessionOptions options) {
   int ready[2];
   if (pipe2(ready, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
   xvfb_ = ChildProcess({"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0",
@@ -174,7 +44,7 @@ XSession::XSession(bool window_manager) {
   if (xcb_connection_has_error(connection_)) throw std::runtime_error("cannot connect to Xvfb");
   root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
 
-  if (!window_manager) return;
+  if (!options.window_manager) return;
   // openbox announces itself on the root window before it handles the first map request; the
   // command it runs once its start-up is over says it is ready for windows.
   char folder[] = "/tmp/valvetrain-openbox-XXXXXX";
@@ -203,13 +73,30 @@ std::vector<std::string> XSession::Environment(const std::vector<std::string>& o
   return EnvironmentWith(changes);
 }
 
-ChildProcess XSession::Start(const std::vector<std::string>& argv,
-                             const std::vector<std::string>& overrides) const {
-  return ChildProcess(argv, Environment(overrides));
+bool XSession::Key(const std::string& key) { return Run({"xdotool", "key", key}); }
+
+bool XSession::MoveTo(WindowId window, int x, int y) {
+  return Run({"xdotool", "mousemove", "--window", std::to_string(window), std::to_string(x),
+              std::to_string(y)});
 }
 
-bool XSession::Run(const std::vector<std::string>& argv) const {
-  return RunCommand(argv, Environment(), std::chrono::seconds(30)).status == 0;
+bool XSession::MoveBy(const std::vector<std::pair<int, int>>& moves) {
+  // One xdotool run; asking for the pointer's position after each movement waits until the
+  // server has taken it.
+  std::vector<std::string> argv = {"xdotool"};
+  for (const auto& [dx, dy] : moves) {
+    argv.insert(argv.end(), {"mousemove_relative", "--", std::to_string(dx), std::to_string(dy),
+                             "getmouselocation"});
+  }
+  return Run(argv);
+}
+
+bool XSession::Click(int repeat) {
+  return Run({"xdotool", "click", "--repeat", std::to_string(repeat), "--delay", "60", "1"});
+}
+
+bool XSession::SetKeyboardLayout(const std::string& layout, const std::string& variant) {
+  return Run({"setxkbmap", layout, "-variant", variant});
 }
 
 xcb_atom_t XSession::Atom(const std::string& name) {
@@ -220,7 +107,7 @@ xcb_atom_t XSession::Atom(const std::string& name) {
   return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
 }
 
-std::vector<std::uint32_t> XSession::Property32(xcb_window_t window, const std::string& name) {
+std::vector<std::uint32_t> XSession::Property32(WindowId window, const std::string& name) {
   auto reply = Own(xcb_get_property_reply(
       connection_,
       xcb_get_property(connection_, 0, window, Atom(name), XCB_GET_PROPERTY_TYPE_ANY, 0, 1024),
@@ -230,7 +117,7 @@ std::vector<std::uint32_t> XSession::Property32(xcb_window_t window, const std::
   return std::vector<std::uint32_t>(data, data + xcb_get_property_value_length(reply.get()) / 4);
 }
 
-std::string XSession::PropertyString(xcb_window_t window, const std::string& name) {
+std::string XSession::PropertyString(WindowId window, const std::string& name) {
   auto reply = Own(xcb_get_property_reply(
       connection_,
       xcb_get_property(connection_, 0, window, Atom(name), XCB_GET_PROPERTY_TYPE_ANY, 0, 1024),
@@ -255,7 +142,7 @@ xcb_window_t XSession::FindByName(xcb_window_t parent, const std::string& captio
   return 0;
 }
 
-xcb_window_t XSession::WaitForWindow(const std::string& caption, milliseconds timeout) {
+WindowId XSession::WaitForWindow(const std::string& caption, milliseconds timeout) {
   const auto deadline = Clock::now() + timeout;
   for (;;) {
     if (xcb_window_t window = FindByName(root_, caption)) return window;
@@ -264,27 +151,27 @@ xcb_window_t XSession::WaitForWindow(const std::string& caption, milliseconds ti
   }
 }
 
-bool XSession::WindowExists(xcb_window_t window) {
+bool XSession::WindowExists(WindowId window) {
   auto reply = Own(xcb_get_window_attributes_reply(
       connection_, xcb_get_window_attributes(connection_, window), nullptr));
   return reply != nullptr;
 }
 
-Geometry XSession::GetGeometry(xcb_window_t window) {
+Geometry XSession::WindowGeometry(WindowId window) {
   auto reply =
       Own(xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr));
   if (!reply) return {};
   return {reply->x, reply->y, reply->width, reply->height};
 }
 
-Geometry XSession::RootPosition(xcb_window_t window) {
+Geometry XSession::RootPosition(WindowId window) {
   auto reply = Own(xcb_translate_coordinates_reply(
       connection_, xcb_translate_coordinates(connection_, window, root_, 0, 0), nullptr));
   if (!reply) return {};
   return {reply->dst_x, reply->dst_y, 0, 0};
 }
 
-Capture XSession::CaptureArea(xcb_window_t window, int x, int y, int width, int height) {
+Capture XSession::CaptureArea(WindowId window, int x, int y, int width, int height) {
   auto reply = Own(xcb_get_image_reply(
       connection_,
       xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, window, static_cast<std::int16_t>(x),
@@ -302,7 +189,7 @@ Capture XSession::CaptureArea(xcb_window_t window, int x, int y, int width, int 
   return capture;
 }
 
-void XSession::SendCloseRequest(xcb_window_t window) {
+void XSession::SendCloseRequest(WindowId window) {
   xcb_client_message_event_t event{};
   event.response_type = XCB_CLIENT_MESSAGE;
   event.format = 32;
@@ -315,4 +202,4 @@ void XSession::SendCloseRequest(xcb_window_t window) {
   xcb_flush(connection_);
 }
 
-}  // namespace valvetrain::e2e
+}  // namespace valvetrain::harness

@@ -1,0 +1,36 @@
+#include "testing/display_session.h"
+
+#include <cstdlib>
+#include <stdexcept>
+
+#include "testing/x11_session.h"
+
+namespace valvetrain::harness {
+
+ChildProcess DisplaySession::Start(const std::vector<std::string>& argv,
+                                   const std::vector<std::string>& overrides) const {
+  return ChildProcess(argv, Environment(overrides));
+}
+
+bool DisplaySession::Run(const std::vector<std::string>& argv) const {
+  return RunCommand(argv, Environment(), std::chrono::seconds(30)).status == 0;
+}
+
+std::unique_ptr<DisplaySession> StartSession(SessionKind kind, SessionOptions options) {
+  switch (kind) {
+    case SessionKind::kX11:
+      return std::make_unique<XSession>(options);
+  }
+  throw std::invalid_argument("unknown session kind");
+}
+
+SessionKind SessionKindFromEnvironment() {
+  const char* name = std::getenv("VALVETRAIN_TEST_SESSION");
+  if (name == nullptr || std::string(name).empty() || std::string(name) == "x11") {
+    return SessionKind::kX11;
+  }
+  throw std::invalid_argument(std::string("VALVETRAIN_TEST_SESSION: no session of kind \"") + name +
+                              "\"");
+}
+
+}  // namespace valvetrain::harness

@@ -1,0 +1,103 @@
+// A private display session for tests and benchmarks: a display server of its own (and what
+// gives its windows the focus), programs started on it, their windows found, read back and
+// closed, and real input sent through the server as a user's devices would send it.
+//
+// The tests use only this interface, so that each can run on every kind of session. Today
+// there is one kind, X11 (Xvfb with openbox, testing/x11_session.h); a Wayland compositor
+// (sway, weston) is another implementation of the same calls.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "testing/child_process.h"
+
+namespace valvetrain::harness {
+
+// A window of the session, as the session names it; 0 is none.
+using WindowId = std::uint32_t;
+
+struct Geometry {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+// Pixels of a window area as 0xRRGGBB, row by row; empty when the area could not be read.
+struct Capture {
+  int width = 0, height = 0;
+  std::vector<std::uint32_t> pixels;
+  std::uint32_t at(int x, int y) const { return pixels[y * width + x]; }
+};
+
+class DisplaySession {
+ public:
+  virtual ~DisplaySession() = default;
+  DisplaySession(const DisplaySession&) = delete;
+  DisplaySession& operator=(const DisplaySession&) = delete;
+
+  // "x11", ...: for messages.
+  virtual std::string Kind() const = 0;
+
+  // This process's environment for a client of this session (its display set, every other
+  // display unset), changed by `overrides` as EnvironmentWith() takes them.
+  virtual std::vector<std::string> Environment(
+      const std::vector<std::string>& overrides = {}) const = 0;
+
+  // Starts `argv` as a client of this session.
+  ChildProcess Start(const std::vector<std::string>& argv,
+                     const std::vector<std::string>& overrides = {}) const;
+
+  // Runs a helper (an input tool, a keyboard layout tool) as a client of this session to its
+  // end; true if it exited with 0 within 30 seconds.
+  bool Run(const std::vector<std::string>& argv) const;
+
+  // The mapped top-level window whose title is `caption`, or 0 after `timeout`.
+  virtual WindowId WaitForWindow(const std::string& caption, std::chrono::milliseconds timeout) = 0;
+  virtual bool WindowExists(WindowId window) = 0;
+  // The window's size; x and y are its position in its parent.
+  virtual Geometry WindowGeometry(WindowId window) = 0;
+  // The window's pixels in the area with its top-left corner at (x, y), in window coordinates.
+  virtual Capture CaptureArea(WindowId window, int x, int y, int width, int height) = 0;
+  // Asks the window to close as the window manager's close button or a session manager does.
+  virtual void SendCloseRequest(WindowId window) = 0;
+
+  // Real input, each call returning once the server has taken it. Keys are named by their X
+  // keysym names ("plus", "space", "dead_acute"), with modifiers before a "+" ("alt+F4").
+  // False when the input could not be sent.
+  virtual bool Key(const std::string& key) = 0;
+  // Moves the pointer to (x, y) in `window`'s coordinates.
+  virtual bool MoveTo(WindowId window, int x, int y) = 0;
+  // Moves the pointer by (dx, dy) from where it is; each movement of `moves` reaches the server
+  // before the next, all sent at once.
+  virtual bool MoveBy(const std::vector<std::pair<int, int>>& moves) = 0;
+  // Clicks the first button `repeat` times, the clicks 60 ms apart (a double-click for 2).
+  virtual bool Click(int repeat) = 0;
+  // Sets the keyboard layout of the session, as setxkbmap names it ("us", variant "intl").
+  virtual bool SetKeyboardLayout(const std::string& layout, const std::string& variant) = 0;
+
+  // The start of the address a client connects to, as strace prints a connect() call's
+  // sun_path: for telling the display connection from any other socket.
+  virtual std::string TracedSocketAddress() const = 0;
+
+ protected:
+  DisplaySession() = default;
+};
+
+enum class SessionKind { kX11 };
+
+struct SessionOptions {
+  // Without it, nothing gives a new window the focus or decorates it.
+  bool window_manager = true;
+};
+
+// Starts a session of `kind` and returns once it is ready for windows; throws
+// std::runtime_error when it cannot.
+std::unique_ptr<DisplaySession> StartSession(SessionKind kind, SessionOptions options = {});
+
+// The kind named by VALVETRAIN_TEST_SESSION ("x11"), X11 when it is unset; throws
+// std::invalid_argument for a name it does not know.
+SessionKind SessionKindFromEnvironment();
+
+}  // namespace valvetrain::harness

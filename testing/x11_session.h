@@ -1,0 +1,61 @@
+// An X11 display session: an Xvfb server (1024 x 768, 24 bits) on a display of its own,
+// normally with the openbox window manager; input through xdotool and setxkbmap.
+#pragma once
+
+#include <xcb/xcb.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "testing/display_session.h"
+
+namespace valvetrain::harness {
+
+class XSession final : public DisplaySession {
+ public:
+  // Starts Xvfb and, when `options` asks for one, openbox, and waits until they are ready;
+  // throws std::runtime_error when either does not start.
+  explicit XSession(SessionOptions options = {});
+  ~XSession() override;
+
+  // ":N".
+  const std::string& display() const { return display_; }
+
+  std::string Kind() const override { return "x11"; }
+  std::vector<std::string> Environment(
+      const std::vector<std::string>& overrides = {}) const override;
+  WindowId WaitForWindow(const std::string& caption, std::chrono::milliseconds timeout) override;
+  bool WindowExists(WindowId window) override;
+  Geometry WindowGeometry(WindowId window) override;
+  Capture CaptureArea(WindowId window, int x, int y, int width, int height) override;
+  // WM_DELETE_WINDOW.
+  void SendCloseRequest(WindowId window) override;
+  bool Key(const std::string& key) override;
+  bool MoveTo(WindowId window, int x, int y) override;
+  bool MoveBy(const std::vector<std::pair<int, int>>& moves) override;
+  bool Click(int repeat) override;
+  bool SetKeyboardLayout(const std::string& layout, const std::string& variant) override;
+  std::string TracedSocketAddress() const override { return "@\"/tmp/.X11-unix/X"; }
+
+  // What only X11 has: window properties and the root window.
+  // Position of `window`'s top-left corner on the screen.
+  Geometry RootPosition(WindowId window);
+  // A property of 32-bit items, or empty when the window has none of that format.
+  std::vector<std::uint32_t> Property32(WindowId window, const std::string& name);
+  // A property of 8-bit items, or empty when the window has none of that format.
+  std::string PropertyString(WindowId window, const std::string& name);
+  xcb_atom_t Atom(const std::string& name);
+  WindowId Root() const { return root_; }
+
+ private:
+  xcb_window_t FindByName(xcb_window_t parent, const std::string& caption);
+
+  ChildProcess xvfb_;
+  ChildProcess openbox_;
+  std::string display_;
+  xcb_connection_t* connection_ = nullptr;
+  xcb_window_t root_ = 0;
+};
+
+}  // namespace valvetrain::harness
