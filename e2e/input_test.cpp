@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "frames/frame_slots.h"
 #include "testing/program_test.h"
 
 namespace valvetrain::e2e {
@@ -13,9 +14,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-int Phase(int slot) { return slot % 18; }
-int Setting(int slot) { return slot / 18; }
-int PhaseStep(int from, int to) { return (Phase(to) - Phase(from) + 18) % 18; }
+int Phase(int slot) { return PhaseOf(slot); }
+int Setting(int slot) { return LiftSettingOf(slot); }
+int PhaseStep(int from, int to) { return (Phase(to) - Phase(from) + kPhases) % kPhases; }
 
 class RealInputTest : public ProgramTest {
  protected:

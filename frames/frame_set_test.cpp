@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "frames/frame_slots.h"
 #include "frames/valve_train.h"
 
 namespace valvetrain {
@@ -35,8 +36,8 @@ const std::vector<FrameElements>& Elements() {
   return elements;
 }
 
-int Setting(int slot) { return slot / 18; }
-int Phase(int slot) { return slot % 18; }
+int Setting(int slot) { return LiftSettingOf(slot); }
+int Phase(int slot) { return PhaseOf(slot); }
 int Lift(int slot) { return ValveLift(Setting(slot), Phase(slot)); }
 bool Closed(int slot) { return Phase(slot) >= 6; }
 
