@@ -70,6 +70,35 @@ BENCHMARK(BM_Pass)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
+// Whole passes at pause count k, on whatever platform QT_QPA_PLATFORM names: the window's
+// pace at the speeds the pointer and the start set, for comparing the desktop's platforms
+// with each other and with the web page. Run alone with --benchmark_filter=BM_PassAt.
+void BM_PassAt(benchmark::State& state) {
+  StartedWindow window;
+  window.controller().state().k = static_cast<float>(state.range(0));
+  for (auto _ : state) window.controller().RunPass();
+  state.counters["passes_per_second"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_PassAt)
+    ->Arg(0)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(4000)
+    ->Arg(16156)
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(1.0)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_PassAt)
+    ->Arg(1000000)
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(2)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+
 // The floor program's loop iteration: swap the picture, repaint, handle events.
 void BM_FloorPass(benchmark::State& state) {
   FloorWindow window;
@@ -217,6 +246,13 @@ int main(int argc, char** argv) {
   }
   if (auto found = m.find("BM_Pause/0"); found != m.end()) {
     goals.push_back({"pause k=0", found->second.real_us, "us", "< 3", found->second.real_us < 3});
+  }
+  for (int k : {0, 100, 1000, 4000, 16156, 1000000}) {
+    const auto found = m.find("BM_PassAt/" + std::to_string(k));
+    if (found == m.end()) continue;
+    goals.push_back({"passes per second, k=" + std::to_string(k) + ", " +
+                         QGuiApplication::platformName().toStdString(),
+                     1e6 / found->second.real_us, "/s", "", true});
   }
   const auto pass = m.find("BM_Pass"), floor = m.find("BM_FloorPass");
   if (pass != m.end() && floor != m.end()) {
