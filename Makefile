@@ -16,7 +16,7 @@ WEB_PACKAGES := emscripten binaryen node-acorn nodejs
 # The tests: a private X server with a window manager and real input, the system-call trace,
 # the package's and the manual pages' checks, the metadata validators and the browser tests.
 TEST_PACKAGES := qt6-qpa-plugins xvfb openbox xdotool x11-xkb-utils strace file \
-                 desktop-file-utils appstream lintian man-db groff-base nodejs chromium
+                 desktop-file-utils appstream lintian man-db groff-base nodejs chromium firefox-esr
 # The benchmarks' GIF comparison, and the CPU hog of `make test-stress`.
 BENCH_PACKAGES := gifsicle xvfb openbox
 STRESS_PACKAGES := stress-ng

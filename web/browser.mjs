@@ -1,5 +1,6 @@
-// Headless Chromium on the page as a user opens it (file://), with what the tests and the
-// benchmark need to read back: every picture put on the canvas, as the canvas then holds it.
+// The page in headless Chromium and Firefox as a user opens it (file://, or over HTTP), with
+// what the tests and the benchmark need to read back: every picture put on the canvas, as the
+// canvas then holds it.
 import { execFileSync } from 'node:child_process';
 import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -82,25 +83,97 @@ function RecordCanvas(pictures) {
   };
 }
 
-export async function LaunchBrowser() {
-  return chromium.launch({
-    executablePath: kChromium,
-    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-           '--disable-background-networking', '--disable-component-update', '--disable-sync'],
-  });
+// The two engines a Debian user has: Chromium driven by playwright-core over the DevTools
+// protocol, and Firefox ESR driven by puppeteer-core over WebDriver BiDi. Both emulate a
+// device-pixel ratio and touch input. A zoom level is tested as the ratio it gives: in Firefox
+// the driver's emulated ratio, which Firefox paints at; in Chromium, whose emulated ratio is
+// painted at 1 and scaled, a browser started at that ratio, and the emulated ratio only to
+// change the ratio of an open page.
+export const kEngines = ['chromium', 'firefox'];
+const kChromiumArgs = ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+                       '--disable-background-networking', '--disable-component-update', '--disable-sync'];
+export const kFirefox = process.env.FIREFOX ?? '/usr/bin/firefox-esr';
+
+export async function LaunchBrowser(engine = 'chromium') {
+  if (engine === 'firefox') {
+    const { default: puppeteer } = await import('puppeteer-core');
+    const browser = await puppeteer.launch({ browser: 'firefox', executablePath: kFirefox, headless: true });
+    return { engine, browser, close: () => browser.close() };
+  }
+  const browser = await chromium.launch({ executablePath: kChromium, args: kChromiumArgs });
+  return { engine, browser, close: () => browser.close() };
 }
 
-// A fresh page on the built file, with its network requests (the page's own file aside).
-export async function OpenPage(browser, url, { deviceScaleFactor = 1, pictures = true } = {}) {
-  const context = await browser.newContext({ deviceScaleFactor, viewport: { width: 400, height: 600 } });
-  const page = await context.newPage();
-  await page.addInitScript(RecordCanvas, pictures);
+// A fresh page on `url`, recording the pictures put on the canvas and the requests the page
+// makes beyond `url` itself (data: addresses are inside the page and not counted). The
+// session's `page` offers what both drivers share: evaluate, keyboard.press, mouse.move, down,
+// up, reload, title.
+export async function OpenPage(launched, url, { deviceScaleFactor = 1, pictures = true,
+                                               viewport = { width: 400, height: 600 },
+                                               hasTouch = false } = {}) {
+  const { engine, browser } = launched;
   const requests = [];
-  page.on('request', (request) => {
-    if (request.url() !== url) requests.push(request.url());
-  });
-  await page.goto(url);
-  return { context, page, requests };
+  const onRequest = (request) => {
+    if (request.url() !== url && !request.url().startsWith('data:')) requests.push(request.url());
+  };
+  let session;
+  if (engine === 'firefox') {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    await page.setViewport({ ...viewport, deviceScaleFactor, hasTouch });
+    await page.evaluateOnNewDocument(RecordCanvas, pictures);
+    page.on('request', onRequest);
+    session = {
+      page, requests,
+      close: () => context.close(),
+      setRatio: (ratio) => page.setViewport({ ...viewport, deviceScaleFactor: ratio, hasTouch }),
+      screenshot: () => page.screenshot(),
+      dblclick: (x, y) => page.mouse.click(x, y, { count: 2 }),
+      touchStart: async (x, y) => { session.touch = await page.touchscreen.touchStart(x, y); },
+      touchMove: (x, y) => session.touch.move(x, y),
+      touchEnd: () => session.touch.end(),
+    };
+  } else {
+    // Chromium's emulated ratio is painted at 1 and scaled for screenshots; a ratio other than
+    // 1 is the browser's own, in a browser of its own (as a zoom level or a monitor sets it).
+    let own = null;
+    let context;
+    if (deviceScaleFactor !== 1) {
+      own = await chromium.launch({
+        executablePath: kChromium,
+        args: [...kChromiumArgs, `--force-device-scale-factor=${deviceScaleFactor}`,
+               `--window-size=${viewport.width},${viewport.height}`],
+      });
+      context = await own.newContext({ viewport: null, hasTouch });
+    } else {
+      context = await browser.newContext({ viewport, hasTouch });
+    }
+    const page = await context.newPage();
+    await page.addInitScript(RecordCanvas, pictures);
+    page.on('request', onRequest);
+    const cdp = await context.newCDPSession(page);
+    const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
+    session = {
+      page, requests,
+      close: async () => {
+        await context.close();
+        await own?.close();
+      },
+      setRatio: (ratio) => cdp.send('Emulation.setDeviceMetricsOverride',
+                                    { ...viewport, deviceScaleFactor: ratio, mobile: false }),
+      screenshot: () => page.screenshot({ scale: 'device' }),
+      dblclick: (x, y) => page.mouse.dblclick(x, y),
+      touchStart: (x, y) => touch('touchStart', [{ x, y }]),
+      touchMove: (x, y) => touch('touchMove', [{ x, y }]),
+      touchEnd: () => touch('touchEnd', []),
+    };
+  }
+  session.tap = async (x, y) => {
+    await session.touchStart(x, y);
+    await session.touchEnd();
+  };
+  await session.page.goto(url);
+  return session;
 }
 
 // Pictures put on the canvas from index `from` on, as { t, slot } (slot -1: not a frame).

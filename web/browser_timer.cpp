@@ -5,6 +5,23 @@
 #include <algorithm>
 #include <cmath>
 
+// clang-format off
+EM_ASYNC_JS(void, WaitForTimer, (double ms), {
+  await new Promise((resolve) => setTimeout(resolve, ms));
+});
+
+EM_ASYNC_JS(void, WaitForMessage, (), {
+  if (!Module.turnChannel) {
+    Module.turnChannel = new MessageChannel();
+    Module.turnChannel.port1.onmessage = () => Module.turnEnded();
+  }
+  await new Promise((resolve) => {
+    Module.turnEnded = resolve;
+    Module.turnChannel.port2.postMessage(0);
+  });
+});
+// clang-format on
+
 namespace valvetrain {
 
 using Milliseconds = std::chrono::duration<double, std::milli>;
@@ -15,9 +32,13 @@ MonotonicTimer::TimePoint BrowserTimer::Now() {
 }
 
 void BrowserTimer::SleepUntil(TimePoint when) {
-  const double wait = std::max(Milliseconds(when - Now()).count(), 0.0);
-  ++turns_;
-  emscripten_sleep(static_cast<unsigned>(std::ceil(wait)));
+  if (before_turn_) before_turn_();
+  WaitForTimer(std::ceil(std::max(Milliseconds(when - Now()).count(), 0.0)));
+}
+
+void BrowserTimer::Yield() {
+  if (before_turn_) before_turn_();
+  WaitForMessage();
 }
 
 }  // namespace valvetrain

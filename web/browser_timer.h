@@ -1,25 +1,27 @@
-// The browser's clock, and its turn.
+// The browser's clock and its turns, for the page's pause clock.
 #pragma once
 
-#include "controller/step_clock.h"
+#include <functional>
+
+#include "controller/browser_clock.h"
 
 namespace valvetrain {
 
-// Now() is the page's high-resolution time (as coarse as the browser makes it). SleepUntil()
-// gives the browser its turn: it paints, runs its tasks and queues input while the program
-// waits, and the program goes on from a timer no earlier than `when`; a turn lasts at least the
-// browser's shortest timer delay, even for a time already past. Relax() does nothing.
-class BrowserTimer final : public MonotonicTimer {
+// Now() is performance.now(). SleepUntil() is a turn from a timer of whole milliseconds, never
+// earlier than asked; Yield() a turn from a message to the page itself, which the browser runs
+// after what it has queued and, when a frame is due, after painting it. Relax() does nothing.
+// Before each turn the page's `before_turn` runs (it puts the latest picture on the canvas).
+class BrowserTimer final : public BrowserTurns {
  public:
   TimePoint Now() override;
   void SleepUntil(TimePoint when) override;
+  void Yield() override;
   void Relax() override {}
 
-  // How many turns the browser has had so far.
-  long turns() const { return turns_; }
+  void BeforeEachTurn(std::function<void()> before_turn) { before_turn_ = std::move(before_turn); }
 
  private:
-  long turns_ = 0;
+  std::function<void()> before_turn_;
 };
 
 }  // namespace valvetrain

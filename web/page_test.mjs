@@ -1,11 +1,14 @@
-// The web page in headless Chromium, opened from disk as a user opens it.
+// The web page in headless Chromium and Firefox, opened from disk as a user opens it (and once
+// over HTTP). Every test runs in each engine; what an engine's driver cannot emulate is
+// skipped there, with the reason.
 //   VALVETRAIN_PAGE=build/web/valvetrain.html VALVETRAIN_FRAMES=build/bin/valvetrain-frames \
-//     node web/page_test.mjs
+//     node web/page_test.mjs          (VALVETRAIN_ENGINES=chromium,firefox by default)
 import assert from 'node:assert/strict';
-import { statSync } from 'node:fs';
+import { readFileSync, statSync } from 'node:fs';
+import { createServer } from 'node:http';
 import { after, before, describe, test } from 'node:test';
 
-import { DecodePng, LaunchBrowser, OpenPage, PagePaths, ReferenceFrames, ShownSlots } from './browser.mjs';
+import { DecodePng, kEngines, LaunchBrowser, OpenPage, PagePaths, ReferenceFrames, ShownSlots } from './browser.mjs';
 
 const kCaption = 'Korvane In3Lifts SpaceBar+-/*mouse,. ESC';
 const kEnded = 'The animation has ended. Reload the page to start it again.';
@@ -16,14 +19,7 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 const paths = PagePaths();
 const frames = ReferenceFrames(paths.exporter);
-let browser;
-
-before(async () => {
-  browser = await LaunchBrowser();
-});
-after(async () => {
-  await browser?.close();
-});
+const engines = (process.env.VALVETRAIN_ENGINES ?? kEngines.join(',')).split(',');
 
 // Waits until `condition()` gives a value other than undefined; generous deadlines, for a
 // loaded machine.
@@ -45,10 +41,16 @@ function Shown(page, count, from = 0, timeout = 30000) {
   }, timeout);
 }
 
-// The number of pictures shown so far (the page shows a picture when the slot changes).
+// The number of pictures put on the canvas so far (once per browser turn at most, the latest
+// one shown).
 async function ShownCount(page) {
   return page.evaluate(() => window.shownPictures.length);
 }
+
+const Passes = (page) => page.evaluate(() => window.valvetrainPasses);
+const Status = (page) => page.evaluate(() => document.getElementById('status').textContent);
+const WaitForEnd = (page) => WaitFor('the end to be told', async () =>
+  (await Status(page)) === kEnded ? true : undefined);
 
 // Sends `input`, then the key `marker`, and returns the slot shown once the page has taken
 // them all, starting from `slot`. The marker changes what the input leaves alone (Space the
@@ -77,19 +79,29 @@ async function SlotAfterMove(page, slot, x, y) {
   return SlotAfter(page, slot, async () => page.mouse.move(...(await Inner(page, x, y))), 'Space');
 }
 
-// The page's point at (x, y) pixels from the surface's inner top-left corner.
+// The canvas's box in CSS pixels of the viewport.
+function CanvasBox(page) {
+  return page.evaluate(() => {
+    const { x, y, width, height } = document.getElementById('surface').getBoundingClientRect();
+    return { x, y, width, height };
+  });
+}
+
+// The page's point at (x, y) of the surface's pixels from its inner top-left corner.
 async function Inner(page, x, y) {
-  const box = await page.locator('#surface').boundingBox();
-  return [box.x + x, box.y + y];
+  const box = await CanvasBox(page);
+  const pixel = box.width / 200;
+  return [box.x + x * pixel, box.y + y * pixel];
 }
 
 // Once start-up is over (slot 1 shown), puts the pointer at the inner top-left corner (pause
-// count 0) and waits until the pace has followed it; the number of pictures shown by then.
+// count 0) and waits until the page has taken it: its pictures come quicker than the start
+// pace's one a second.
 async function RunAtFullPace(page) {
   await Shown(page, 2);
   await page.mouse.move(...(await Inner(page, 0, 0)));
   const from = await ShownCount(page);
-  return from + (await Shown(page, 20, from)).length;
+  await Shown(page, 3, from);
 }
 
 // Stops the cam at full pace with "+" then "*": the slot it stopped on, in lift setting 1 (a
@@ -99,205 +111,378 @@ async function StopAtFullPace(page) {
   return SlotAfterKeys(page, 0, ['+', '*'], 'Space');
 }
 
-describe('the page opened from disk', () => {
-  test('is one file that loads nothing, shows slot 0 first bit for bit, and has the focus', async () => {
-    const { context, page, requests } = await OpenPage(browser, paths.url);
-    const [first] = await Shown(page, 1);
-    assert.equal(first.slot, 0, 'the first picture on the canvas must be slot 0');
-    assert.equal(await page.title(), kCaption);
-    assert.equal(await page.textContent('#caption'), kCaption);
-    assert.equal(await page.evaluate(() => document.activeElement.id), 'Picture1');
-    const surface = await page.locator('#Form1').boundingBox();
-    assert.deepEqual([surface.width, surface.height], [204, 402]);
-    const inner = await page.locator('#surface').boundingBox();
-    assert.deepEqual([inner.x - surface.x, inner.y - surface.y, inner.width, inner.height],
-                     [2, 2, 200, 400]);
-    await Shown(page, 2);
-    assert.deepEqual(requests, [], 'the page must not load anything');
-    console.log(`# page size ${statSync(paths.page).size} bytes, first picture at ${first.t.toFixed(1)} ms`);
-    await context.close();
-  });
-
-  test('without input shows slots 1, 2 and 3, one a second', async () => {
-    const { context, page } = await OpenPage(browser, paths.url);
-    const shown = await Shown(page, 4);
-    assert.deepEqual(shown.map((s) => s.slot), [0, 1, 2, 3]);
-    const intervals = [shown[2].t - shown[1].t, shown[3].t - shown[2].t];
-    console.log(`# pace at the start: ${intervals.map((ms) => ms.toFixed(1)).join(' ms, ')} ms a picture`);
-    await context.close();
-  });
-});
-
-describe('keys', () => {
-  test('stop, step and switch the lift setting; two spaces give setting 2', async () => {
-    const { context, page } = await OpenPage(browser, paths.url);
-    const stopped = await StopAtFullPace(page);
-    assert.equal(setting(stopped), 1);
-    // Each step's keys, then a marker that changes what they leave alone: Space the lift
-    // setting (1, 2, 1, 0, 1, ...), "." the phase.
-    const steps = [
-      { keys: ['.'], marker: 'Space', phaseStep: 1, setting: 2 },
-      { keys: ['*'], marker: 'Space', phaseStep: 1, setting: 1 },
-      { keys: ['/'], marker: 'Space', phaseStep: 17, setting: 0 },
-      { keys: ['Space', 'Space'], marker: '.', phaseStep: 1, setting: 2 },
-      { keys: ['Space'], marker: '.', phaseStep: 1, setting: 1 },
-      { keys: ['a', 'Enter', 'ArrowDown', 'Shift'], marker: '.', phaseStep: 1, setting: 1 },  // ignored
-      { keys: ['Space'], marker: '.', phaseStep: 1, setting: 0 },
-    ];
-    let slot = stopped;
-    for (const step of steps) {
-      const now = await SlotAfterKeys(page, slot, step.keys, step.marker);
-      assert.equal(phaseStep(slot, now), step.phaseStep, `${step.keys}: ${slot} -> ${now}`);
-      assert.equal(setting(now), step.setting, `${step.keys}`);
-      slot = now;
-    }
-    await context.close();
-  });
-
-  test('"-" runs backward, "+" and "," forward', async () => {
-    const { context, page } = await OpenPage(browser, paths.url);
-    await StopAtFullPace(page);
-    for (const [key, step] of [['-', 17], ['+', 1], ['-', 17], [',', 1]]) {
-      await page.keyboard.press(key);
-      const from = await ShownCount(page);
-      const shown = (await Shown(page, 8, from)).map((s) => s.slot);
-      // The first change may still belong to the run the key ended.
-      for (let i = 2; i < shown.length; ++i) {
-        assert.equal(phaseStep(shown[i - 1], shown[i]), step, `"${key}": ${shown}`);
-      }
-    }
-    await context.close();
-  });
-});
-
-describe('pointer', () => {
-  test('the position sets the speed: at the top-left corner it runs far faster than at the start', async () => {
-    const { context, page } = await OpenPage(browser, paths.url);
-    await Shown(page, 2);  // running at the start pace, one picture a second
-    await page.mouse.move(...(await Inner(page, 1, 1)));
-    const from = await ShownCount(page);
-    const shown = await Shown(page, 30, from, 30000);
-    for (let i = 1; i < shown.length; ++i) assert.equal(phaseStep(shown[i - 1].slot, shown[i].slot), 1);
-    // At the start pace a picture stays at least a second; the first changes may still come
-    // at that pace.
-    const quick = shown.slice(2).filter((s, i) => s.t - shown[i + 1].t < 900).length;
-    assert.ok(quick > (shown.length - 2) / 2,
-              `${quick} of ${shown.length - 2} pictures came quicker than the start pace`);
-    await context.close();
-  });
-
-  test('a click enters manual mode, moves step the cam, and a second click restores the run', async () => {
-    const { context, page } = await OpenPage(browser, paths.url);
-    await RunAtFullPace(page);
-    await page.keyboard.press('+');  // a run started by a request
-    await page.mouse.move(...(await Inner(page, 100, 100)));
-    await page.mouse.down();
-    await page.mouse.up();  // manual mode: the run goes on until the pointer moves
-    // The run stops in place; each later move (a space after it: the lift setting 1, 2, 1, 0,
-    // 1) steps the cam.
-    const stopped = await SlotAfterMove(page, 0, 100, 110);
-    assert.equal(setting(stopped), 1);
-    const moves = [[100, 130, 1, 2], [100, 160, 1, 1], [100, 150, 17, 0], [130, 150, 1, 1]];
-    let slot = stopped;
-    for (const [x, y, step, lift] of moves) {
-      const now = await SlotAfterMove(page, slot, x, y);
-      assert.equal(phaseStep(slot, now), step, `move to ${x}, ${y}: ${slot} -> ${now}`);
-      assert.equal(setting(now), lift);
-      slot = now;
-    }
-    await page.mouse.down();
-    await page.mouse.up();  // auto mode: the forward run again
-    const from = await ShownCount(page);
-    const shown = await Shown(page, 5, from);
-    for (const s of shown) assert.equal(setting(s.slot), 1);
-    assert.equal(phaseStep(slot, shown[0].slot), 1);
-    await context.close();
-  });
-
-  test('with the button held the surface follows the pointer beyond it; a release there is no click', async () => {
-    const { context, page } = await OpenPage(browser, paths.url);
-    const stopped = await StopAtFullPace(page);  // lift setting 1
-    await page.mouse.move(...(await Inner(page, 100, 100)));
-    await page.mouse.down();
-    await page.mouse.up();  // manual mode
-    const inside = await SlotAfterMove(page, stopped, 100, 120);  // lift setting 2
-    assert.equal(phaseStep(stopped, inside), 1);
-    await page.mouse.down();
-    const above = await SlotAfterMove(page, inside, 100, -60);  // above the surface: a step back
-    assert.equal(phaseStep(inside, above), 17);
-    await page.mouse.up();  // released off the surface: still manual mode
-    const back = await SlotAfterMove(page, above, 100, 50);
-    assert.equal(phaseStep(above, back), 1);
-    await context.close();
-  });
-});
-
-test('a pause with no steps (the pointer held left of the surface) still lets the page take input', async () => {
-  const { context, page } = await OpenPage(browser, paths.url);
-  await RunAtFullPace(page);
-  await page.mouse.down();
-  await page.mouse.move(...(await Inner(page, -40, 100)));  // k < 0: no steps at all
-  const from = await ShownCount(page);
-  await Shown(page, 20, from);
-  await page.keyboard.press('Escape');
-  await WaitFor('the end to be told', async () =>
-    (await page.textContent('#status')) === kEnded ? true : undefined);
-  await context.close();
-});
-
-describe('the end', () => {
-  for (const [name, end] of [
-    ['Escape', (page) => page.keyboard.press('Escape')],
-    ['a double-click', async (page) => page.mouse.dblclick(...(await Inner(page, 50, 50)))],
-  ]) {
-    test(`${name} ends the animation for good, and a reload starts it again`, async () => {
-      const { context, page } = await OpenPage(browser, paths.url);
-      await RunAtFullPace(page);
-      await end(page);
-      await WaitFor('the end to be told', async () =>
-        (await page.textContent('#status')) === kEnded ? true : undefined);
-      const count = (await ShownSlots(page, frames)).length;
-      await page.keyboard.press('+');
-      await page.mouse.move(...(await Inner(page, 150, 150)));
-      await sleep(1500);
-      assert.equal((await ShownSlots(page, frames)).length, count, 'no picture after the end');
-
-      await page.reload();
-      const shown = await Shown(page, 2);
-      assert.deepEqual(shown.map((s) => s.slot), [0, 1]);
-      assert.equal(await page.textContent('#status'), '');
-      await context.close();
-    });
-  }
-});
-
-test('at a device-pixel ratio of 2 every frame pixel is a uniform 2 x 2 block on screen', async () => {
-  const { context, page } = await OpenPage(browser, paths.url, { deviceScaleFactor: 2 });
-  await Shown(page, 1);
-  await sleep(100);
-  const canvas = await page.evaluate(() => {
-    const { width, height } = document.getElementById('surface');
-    return [width, height];
-  });
-  assert.deepEqual(canvas, [400, 800],
-                   'the canvas must be in device pixels');
-  const shot = DecodePng(await page.locator('#surface').screenshot());
-  assert.deepEqual([shot.width, shot.height], [400, 800]);
-  const at = (x, y) => shot.pixels.subarray((y * 400 + x) * shot.channels, (y * 400 + x) * shot.channels + 3);
+// The picture on the screen, read back from a screenshot of the canvas at device scale: each
+// picture pixel must be a uniform `block` x `block` square of black or white; its key (as
+// ReferenceFrames makes them).
+async function PictureOnScreen(session, block) {
+  const box = await CanvasBox(session.page);
+  const ratio = await session.page.evaluate(() => window.devicePixelRatio);
+  const [left, top] = [box.x * ratio, box.y * ratio].map((v) => Math.round(v));
+  // Layout places boxes in fractions of a pixel (1/64 in Chromium); painting snaps them.
+  assert.ok(Math.abs(box.x * ratio - left) < 0.2 && Math.abs(box.y * ratio - top) < 0.2,
+            `the canvas must start on a device pixel, not at ${box.x * ratio}, ${box.y * ratio}`);
+  assert.ok(Math.abs(box.width * ratio - 200 * block) < 0.2, `the canvas is ${box.width * ratio} device pixels wide`);
+  // The whole viewport: a clip of fractional CSS pixels would be resampled.
+  const shot = DecodePng(await session.screenshot());
+  const at = (x, y) => shot.pixels.subarray(((top + y) * shot.width + left + x) * shot.channels,
+                                            ((top + y) * shot.width + left + x) * shot.channels + 3);
   const rows = [];
   for (let y = 0; y < 400; ++y) {
     const row = Buffer.alloc(25);
     for (let x = 0; x < 200; ++x) {
-      const pixel = at(2 * x, 2 * y);
+      const pixel = at(block * x, block * y);
       assert.ok(pixel.every((v) => v === pixel[0]) && (pixel[0] === 0 || pixel[0] === 255),
                 `pixel ${x}, ${y} is ${[...pixel]}`);
-      for (const [dx, dy] of [[1, 0], [0, 1], [1, 1]]) {
-        assert.deepEqual(at(2 * x + dx, 2 * y + dy), pixel, `block of pixel ${x}, ${y}`);
+      for (let dy = 0; dy < block; ++dy) {
+        for (let dx = 0; dx < block; ++dx) {
+          assert.deepEqual(at(block * x + dx, block * y + dy), pixel, `the block of pixel ${x}, ${y}`);
+        }
       }
       if (pixel[0] === 0) row[x >> 3] |= 0x80 >> (x & 7);
     }
     rows.push(row.toString('hex'));
   }
-  assert.ok(frames.has(rows.join('')), 'the screen must show one of the frames exactly');
-  await context.close();
-});
+  return rows.join('');
+}
+
+// Pictures stop changing: the cam is stopped (or the program has ended).
+async function PictureSettled(page) {
+  await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+  await sleep(200);
+}
+
+for (const engine of engines) {
+  describe(engine, () => {
+    let browser;
+    before(async () => {
+      browser = await LaunchBrowser(engine);
+    });
+    after(async () => {
+      await browser?.close();
+    });
+    const Open = (options) => OpenPage(browser, paths.url, options);
+
+    describe('the page opened from disk', () => {
+      test('is one file that loads nothing, shows slot 0 first bit for bit, and has the focus', async () => {
+        const { page, requests, close } = await Open();
+        const [first] = await Shown(page, 1);
+        assert.equal(first.slot, 0, 'the first picture on the canvas must be slot 0');
+        assert.equal(await page.title(), kCaption);
+        assert.equal(await page.evaluate(() => document.getElementById('caption').textContent), kCaption);
+        assert.equal(await page.evaluate(() => document.activeElement.id), 'Picture1');
+        const [form, inner] = await page.evaluate(() => ['Form1', 'surface'].map((id) => {
+          const { x, y, width, height } = document.getElementById(id).getBoundingClientRect();
+          return { x, y, width, height };
+        }));
+        assert.deepEqual([form.width, form.height], [204, 402]);
+        assert.deepEqual([inner.x - form.x, inner.y - form.y, inner.width, inner.height], [2, 2, 200, 400]);
+        assert.match(await page.evaluate(() => document.querySelector('link[rel=icon]').href),
+                     /^data:image\/png;base64,/);
+        await Shown(page, 2);
+        assert.deepEqual(requests, [], 'the page must not load anything');
+        console.log(`# ${engine}: page size ${statSync(paths.page).size} bytes, first picture at ${first.t.toFixed(1)} ms`);
+        await close();
+      });
+
+      test('without input shows slots 1, 2 and 3, one a second', async () => {
+        const { page, close } = await Open();
+        const shown = await Shown(page, 4);
+        assert.deepEqual(shown.map((s) => s.slot), [0, 1, 2, 3]);
+        const intervals = [shown[2].t - shown[1].t, shown[3].t - shown[2].t];
+        console.log(`# ${engine}: pace at the start ${intervals.map((ms) => ms.toFixed(1)).join(' ms, ')} ms a picture`);
+        await close();
+      });
+
+      test('over HTTP asks for nothing but the page', async () => {
+        const served = [];
+        const server = createServer((request, response) => {
+          served.push(request.url);
+          if (request.url !== '/valvetrain.html') {
+            response.writeHead(404).end();
+            return;
+          }
+          response.writeHead(200, { 'content-type': 'text/html; charset=utf-8' }).end(readFileSync(paths.page));
+        });
+        await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+        try {
+          const url = `http://127.0.0.1:${server.address().port}/valvetrain.html`;
+          const { page, requests, close } = await OpenPage(browser, url);
+          await Shown(page, 2);
+          await sleep(500);  // a late icon request would come by now
+          assert.deepEqual(requests, []);
+          assert.deepEqual(served, ['/valvetrain.html']);
+          await close();
+        } finally {
+          server.close();
+        }
+      });
+    });
+
+    describe('keys', () => {
+      test('stop, step and switch the lift setting; two spaces give setting 2', async () => {
+        const { page, close } = await Open();
+        const stopped = await StopAtFullPace(page);
+        assert.equal(setting(stopped), 1);
+        // Each step's keys, then a marker that changes what they leave alone: Space the lift
+        // setting (1, 2, 1, 0, 1, ...), "." the phase.
+        const steps = [
+          { keys: ['.'], marker: 'Space', phaseStep: 1, setting: 2 },
+          { keys: ['*'], marker: 'Space', phaseStep: 1, setting: 1 },
+          { keys: ['/'], marker: 'Space', phaseStep: 17, setting: 0 },
+          { keys: ['Space', 'Space'], marker: '.', phaseStep: 1, setting: 2 },
+          { keys: ['Space'], marker: '.', phaseStep: 1, setting: 1 },
+          { keys: ['a', 'Enter', 'ArrowDown', 'Shift'], marker: '.', phaseStep: 1, setting: 1 },  // ignored
+          { keys: ['Space'], marker: '.', phaseStep: 1, setting: 0 },
+        ];
+        let slot = stopped;
+        for (const step of steps) {
+          const now = await SlotAfterKeys(page, slot, step.keys, step.marker);
+          assert.equal(phaseStep(slot, now), step.phaseStep, `${step.keys}: ${slot} -> ${now}`);
+          assert.equal(setting(now), step.setting, `${step.keys}`);
+          slot = now;
+        }
+        await close();
+      });
+
+      test('"-" runs backward, "+" and "," forward', async () => {
+        const { page, close } = await Open();
+        await StopAtFullPace(page);
+        // At the slowest pace (the lowest right-most visible pixel) every pass sleeps, so that
+        // the browser shows every picture.
+        await page.mouse.move(...(await Inner(page, 199, 399)));
+        for (const [key, step] of [['-', 17], ['+', 1], ['-', 17], [',', 1]]) {
+          await page.keyboard.press(key);
+          const from = await ShownCount(page);
+          const shown = (await Shown(page, 8, from)).map((s) => s.slot);
+          // The first change may still belong to the run the key ended.
+          // A pass whose sleep the timer's lateness took away shares the browser's turn with
+          // the next: a picture may skip one, never turn back.
+          for (let i = 2; i < shown.length; ++i) {
+            const [one, two] = [step, (2 * step) % 18];
+            assert.ok([one, two].includes(phaseStep(shown[i - 1], shown[i])), `"${key}": ${shown}`);
+          }
+        }
+        await close();
+      });
+    });
+
+    describe('pointer', () => {
+      test('the position sets the speed: near the top-left corner more passes a second than in the middle', async () => {
+        const { page, close } = await Open();
+        await Shown(page, 2);  // running at the start pace, one pass a second
+        const rate = async (x, y) => {
+          await page.mouse.move(...(await Inner(page, x, y)));
+          await WaitFor('the pace to follow', async () => {
+            const from = await Passes(page);
+            await sleep(200);
+            return (await Passes(page)) > from + 2 ? true : undefined;
+          });
+          const [from, t0] = [await Passes(page), Date.now()];
+          await sleep(1000);
+          return ((await Passes(page)) - from) / ((Date.now() - t0) / 1000);
+        };
+        const middle = await rate(100, 200);
+        const corner = await rate(2, 2);
+        console.log(`# ${engine}: ${corner.toFixed(0)} passes/s near the corner, ${middle.toFixed(0)} in the middle`);
+        assert.ok(corner > middle, `${corner} passes/s near the corner, ${middle} in the middle`);
+        await close();
+      });
+
+      test('a click enters manual mode, moves step the cam, and a second click restores the run', async () => {
+        const { page, close } = await Open();
+        await RunAtFullPace(page);
+        await page.keyboard.press('+');  // a run started by a request
+        await page.mouse.move(...(await Inner(page, 100, 100)));
+        await page.mouse.down();
+        await page.mouse.up();  // manual mode: the run goes on until the pointer moves
+        // The run stops in place; each later move (a space after it: the lift setting 1, 2, 1,
+        // 0, 1) steps the cam.
+        const stopped = await SlotAfterMove(page, 0, 100, 110);
+        assert.equal(setting(stopped), 1);
+        const moves = [[100, 130, 1, 2], [100, 160, 1, 1], [100, 150, 17, 0], [130, 150, 1, 1]];
+        let slot = stopped;
+        for (const [x, y, step, lift] of moves) {
+          const now = await SlotAfterMove(page, slot, x, y);
+          assert.equal(phaseStep(slot, now), step, `move to ${x}, ${y}: ${slot} -> ${now}`);
+          assert.equal(setting(now), lift);
+          slot = now;
+        }
+        await page.mouse.down();
+        await page.mouse.up();  // auto mode: the forward run again
+        const from = await ShownCount(page);
+        const shown = await Shown(page, 5, from);
+        for (const s of shown) assert.equal(setting(s.slot), 1);
+        await close();
+      });
+
+      test('with the button held the surface follows the pointer beyond it; a release there is no click', async () => {
+        const { page, close } = await Open();
+        const stopped = await StopAtFullPace(page);  // lift setting 1
+        await page.mouse.move(...(await Inner(page, 100, 100)));
+        await page.mouse.down();
+        await page.mouse.up();  // manual mode
+        const inside = await SlotAfterMove(page, stopped, 100, 120);  // lift setting 2
+        assert.equal(phaseStep(stopped, inside), 1);
+        await page.mouse.down();
+        const above = await SlotAfterMove(page, inside, 100, -30);  // above the surface: a step back
+        assert.equal(phaseStep(inside, above), 17);
+        await page.mouse.up();  // released off the surface: still manual mode
+        const back = await SlotAfterMove(page, above, 100, 50);
+        assert.equal(phaseStep(above, back), 1);
+        await close();
+      });
+    });
+
+    test('a pause with no steps (the pointer held left of the surface) still lets the page take input', async () => {
+      const { page, close } = await Open();
+      await RunAtFullPace(page);
+      await page.mouse.down();
+      await page.mouse.move(...(await Inner(page, -10, 100)));  // k < 0: no steps at all
+      const from = await Passes(page);
+      await WaitFor('passes', async () => ((await Passes(page)) > from + 1000 ? true : undefined));
+      await page.keyboard.press('Escape');
+      await WaitForEnd(page);
+      await close();
+    });
+
+    describe('the end', () => {
+      for (const [name, end] of [
+        ['Escape', (session) => session.page.keyboard.press('Escape')],
+        ['a double-click', async (session) => session.dblclick(...(await Inner(session.page, 50, 50)))],
+      ]) {
+        test(`${name} ends the animation for good, and a reload starts it again`, async () => {
+          const session = await Open();
+          const { page } = session;
+          await RunAtFullPace(page);
+          await end(session);
+          await WaitForEnd(page);
+          const count = await ShownCount(page);
+          await page.keyboard.press('+');
+          await page.mouse.move(...(await Inner(page, 150, 150)));
+          await sleep(1500);
+          assert.equal(await ShownCount(page), count, 'no picture after the end');
+
+          await page.reload();
+          const shown = await Shown(page, 2);
+          assert.deepEqual(shown.map((s) => s.slot), [0, 1]);
+          assert.equal(await Status(page), '');
+          await session.close();
+        });
+      }
+    });
+
+    describe('at every zoom and ratio', () => {
+      // Zoom levels as the ratio they give at a ratio of 1; the block each picture pixel takes.
+      const cases = [
+        { ratio: 0.8, block: 1 }, { ratio: 0.9, block: 1 }, { ratio: 1.25, block: 1 },
+        { ratio: 1.5, block: 2 }, { ratio: 2, block: 2 }, { ratio: 3, block: 3 },
+      ];
+      for (const { ratio, block } of cases) {
+        test(`at ${ratio * 100} % each picture pixel is a uniform ${block} x ${block} block on screen, none lost`, async () => {
+          const session = await Open({ deviceScaleFactor: ratio, viewport: { width: 500, height: 1000 } });
+          await Shown(session.page, 1);
+          assert.deepEqual(await session.page.evaluate(() => [surface.width, surface.height]),
+                           [200 * block, 400 * block], 'the canvas must be in device pixels');
+          await PictureSettled(session.page);
+          assert.ok(frames.has(await PictureOnScreen(session, block)), 'the screen must show a frame exactly');
+          await session.close();
+        });
+      }
+
+      test('a change of ratio is followed without a reload; a viewport too small for it takes smaller blocks', async () => {
+        const session = await Open({ viewport: { width: 500, height: 1000 } });
+        const { page } = session;
+        await Shown(page, 1);
+        await page.evaluate(() => { window.sameDocument = true; });
+        await session.setRatio(2);
+        await WaitFor('the canvas at ratio 2', async () =>
+          ((await page.evaluate(() => surface.width)) === 400 ? true : undefined));
+        assert.equal(await page.evaluate(() => window.sameDocument), true, 'the page must not reload');
+        if (engine === 'chromium') {
+          console.log('# chromium: after a ratio change the driver scales a screenshot painted at ratio 1; ' +
+                      'the screen is read back in the tests that start at each ratio');
+        } else {
+          await PictureSettled(page);
+          assert.ok(frames.has(await PictureOnScreen(session, 2)));
+        }
+        await session.close();
+
+        // A phone held sideways: 390 px tall at ratio 3 fits the surface only at 2 device pixels.
+        const phone = await Open({ deviceScaleFactor: 3, viewport: { width: 844, height: 390 } });
+        await Shown(phone.page, 1);
+        assert.equal(await phone.page.evaluate(() => surface.width), 400);
+        const [bottom, height] = await phone.page.evaluate(() =>
+          [document.getElementById('Form1').getBoundingClientRect().bottom, innerHeight]);
+        assert.ok(bottom <= height, `the surface ends at ${bottom} px of ${height}`);
+        await phone.close();
+      });
+    });
+
+    describe('touch', () => {
+      const Touch = () => Open({ hasTouch: true, viewport: { width: 400, height: 300 } });
+
+      test('a tap is a click and a movement: at the top-left corner it enters manual mode at full pace', async () => {
+        const session = await Touch();
+        const { page } = session;
+        await Shown(page, 2);  // the start pace, one pass a second
+        await session.tap(...(await Inner(page, 1, 1)));
+        // Manual mode keeps the run going at the pace the tap's movement set, until the next
+        // movement.
+        const from = await Passes(page);
+        await WaitFor('passes at full pace', async () => ((await Passes(page)) > from + 1000 ? true : undefined));
+        // The next tap is a step request (a movement in manual mode) and a click back to the run.
+        await session.tap(...(await Inner(page, 1, 1)));
+        await page.keyboard.press('Escape');
+        await WaitForEnd(page);
+        await session.close();
+      });
+
+      test('a drag in manual mode steps the cam once for each movement, as with a mouse, and never scrolls', async () => {
+        const session = await Touch();
+        const { page } = session;
+        const stopped = await StopAtFullPace(page);
+        await session.tap(...(await Inner(page, 100, 40)));  // manual mode (and a step)
+        await session.touchStart(...(await Inner(page, 100, 40)));
+        let slot = await SlotAfter(page, stopped, async () => {}, 'Space');
+        for (let y = 60; y <= 240; y += 20) {
+          const now = await SlotAfter(page, slot, async () => session.touchMove(...(await Inner(page, 100, y))), 'Space');
+          assert.equal(phaseStep(slot, now), 1, `the move to y = ${y}`);
+          slot = now;
+        }
+        // And back up: one step back each.
+        for (let y = 220; y >= 160; y -= 20) {
+          const now = await SlotAfter(page, slot, async () => session.touchMove(...(await Inner(page, 100, y))), 'Space');
+          assert.equal(phaseStep(slot, now), 17, `the move back to y = ${y}`);
+          slot = now;
+        }
+        await session.touchEnd();
+        assert.equal(await page.evaluate(() => window.scrollY), 0, 'the page scrolled');
+        await session.close();
+      });
+
+      test('a swipe over the surface does not scroll the page', async () => {
+        const session = await Touch();
+        const { page } = session;
+        await Shown(page, 2);
+        assert.ok(await page.evaluate(() => document.documentElement.scrollHeight > innerHeight),
+                  'the page must be taller than the viewport for this');
+        await session.touchStart(...(await Inner(page, 100, 250)));
+        for (let y = 230; y >= 10; y -= 20) await session.touchMove(...(await Inner(page, 100, y)));
+        await session.touchEnd();
+        await sleep(500);
+        assert.equal(await page.evaluate(() => window.scrollY), 0);
+        await session.close();
+      });
+
+      test('a double tap ends the animation', async () => {
+        const session = await Touch();
+        await RunAtFullPace(session.page);
+        const [x, y] = await Inner(session.page, 50, 50);
+        await session.tap(x, y);
+        await session.tap(x, y);
+        await WaitForEnd(session.page);
+        await session.close();
+      });
+    });
+  });
+}

@@ -2,53 +2,42 @@
 
 #include <emscripten.h>
 
-#include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 
-#include "frames/frame_set.h"
 #include "frames/picture_pixels.h"
+#include "input/surface_units.h"
 #include "input/typed_character.h"
 
 // clang-format off
-// The canvas at `width` x `height` device pixels, pointer capture while the primary button is
-// held, and the keyboard focus on the surface.
-EM_JS(void, PrepareSurface, (int width, int height), {
-  const canvas = document.getElementById('surface');
-  canvas.width = width;
-  canvas.height = height;
-  Module.surfaceContext = canvas.getContext('2d');
-  const surface = document.getElementById('Picture1');
-  Module.capturePointer = (event) => {
-    if (event.button === 0) surface.setPointerCapture(event.pointerId);
-  };
-  surface.addEventListener('pointerdown', Module.capturePointer);
-  surface.focus({preventScroll: true});
+// Sizes the surface for the device-pixel ratio and the viewport, now and whenever either
+// changes; the pointer's input on the surface to the window, or none once `window` is 0; and
+// the keyboard focus on the surface.
+EM_JS(void, PrepareSurface, (int client_width, int client_height, int surface_height,
+                             int picture_width, int picture_height), {
+  Module.page.prepare({client_width, client_height, surface_height, picture_width,
+                       picture_height});
 });
 
-// Every pointer movement over the surface (or beyond it while captured), each one the browser
-// merged into this event included, to valvetrain_surface_moved(); or none once `window` is 0.
-EM_JS(void, ListenForMoves, (void* window), {
-  const surface = document.getElementById('Picture1');
-  surface.removeEventListener('pointermove', Module.surfaceMoved);
-  if (!window) return;
-  Module.surfaceMoved = (event) => {
-    const box = surface.getBoundingClientRect();
-    const merged = event.getCoalescedEvents ? event.getCoalescedEvents() : [];
-    for (const move of merged.length ? merged : [event]) {
-      _valvetrain_surface_moved(window, move.clientX - box.left, move.clientY - box.top);
-    }
-  };
-  surface.addEventListener('pointermove', Module.surfaceMoved);
+EM_JS(void, ListenToPointer, (void* window), {
+  Module.page.listen(window);
 });
 
-EM_JS(void, PaintSurface, (const void* pixels, int width, int height), {
-  const bytes = new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4);
-  Module.surfaceContext.putImageData(new ImageData(bytes, width, height), 0, 0);
+// Puts the picture of `width` x `height` pixels at `pixels` on the surface, at its scale.
+EM_JS(void, PutOnSurface, (const void* pixels, int width, int height), {
+  Module.page.put(new ImageData(
+      new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4).slice(), width, height));
+});
+
+// window.valvetrainPasses reads the count at `passes`.
+EM_JS(void, ExposePasses, (const double* passes, int loading_steps), {
+  Object.defineProperty(window, 'valvetrainPasses', {
+    get: () => Math.max(0, HEAPF64[passes >> 3] - loading_steps), configurable: true});
 });
 
 EM_JS(void, SayEnded, (), {
-  document.getElementById('Picture1').removeEventListener('pointerdown', Module.capturePointer);
+  Module.page.listen(0);
   document.body.classList.add('ended');
   document.getElementById('status').textContent =
       'The animation has ended. Reload the page to start it again.';
@@ -56,20 +45,15 @@ EM_JS(void, SayEnded, (), {
 // clang-format on
 
 namespace valvetrain {
-namespace {
 
-constexpr char kSurface[] = "#Picture1";
-
-PointerButton ButtonOf(const EmscriptenMouseEvent& event) {
-  return event.button == 0 ? PointerButton::kPrimary : PointerButton::kOther;
-}
-
-}  // namespace
-
-PageWindow::PageWindow(StepClock& clock, BrowserTimer& timer)
-    : timer_(timer), window_(*this, clock, DrawFrame) {
-  scale_ = std::max(1, static_cast<int>(std::lround(emscripten_get_device_pixel_ratio())));
-  PrepareSurface(FramePicture::kWidth * scale_, FramePicture::kHeight * scale_);
+PageWindow::PageWindow(BrowserClock& clock, BrowserTimer& timer, std::vector<FramePicture> frames)
+    : clock_(clock),
+      frames_(std::move(frames)),
+      window_(*this, clock, [this](int slot) { return frames_.at(slot); }) {
+  timer.BeforeEachTurn([this] { PutPicture(); });
+  PrepareSurface(kClientWidth, kClientHeight, kSurfaceHeight, FramePicture::kWidth,
+                 FramePicture::kHeight);
+  ExposePasses(&event_processings_, kFrameSlots - 1);
 }
 
 PageWindow::~PageWindow() { TakeInput(false); }
@@ -78,28 +62,28 @@ void PageWindow::Run() {
   TakeInput(true);
   window_.Run();
   TakeInput(false);
+  PutPicture();
   SayEnded();
 }
 
-void PageWindow::Paint(const FramePicture& picture) {
-  WidenPicture(picture, scale_, pixels_);
-  PaintSurface(pixels_.data(), FramePicture::kWidth * scale_, FramePicture::kHeight * scale_);
+void PageWindow::Paint(const FramePicture& picture) { unput_ = &picture; }
+
+void PageWindow::PutPicture() {
+  if (unput_ == nullptr) return;
+  WidenPicture(*unput_, 1, pixels_);
+  PutOnSurface(pixels_.data(), FramePicture::kWidth, FramePicture::kHeight);
+  unput_ = nullptr;
 }
 
 void PageWindow::HandleEvents() {
-  if (timer_.turns() == turns_seen_) timer_.SleepUntil(timer_.Now());
-  turns_seen_ = timer_.turns();
+  ++event_processings_;
+  clock_.TurnIfDue();
 }
 
 void PageWindow::TakeInput(bool take) {
-  void* window = take ? this : nullptr;
-  const auto on_key = take ? &PageWindow::OnKeyDown : nullptr;
-  const auto on_mouse = take ? &PageWindow::OnMouse : nullptr;
-  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, window, false, on_key);
-  emscripten_set_mousedown_callback(kSurface, window, false, on_mouse);
-  emscripten_set_mouseup_callback(kSurface, window, false, on_mouse);
-  emscripten_set_dblclick_callback(kSurface, window, false, on_mouse);
-  ListenForMoves(window);
+  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, take ? this : nullptr, false,
+                                  take ? &PageWindow::OnKeyDown : nullptr);
+  ListenToPointer(take ? this : nullptr);
 }
 
 EM_BOOL PageWindow::OnKeyDown(int, const EmscriptenKeyboardEvent* event, void* window) {
@@ -110,25 +94,34 @@ EM_BOOL PageWindow::OnKeyDown(int, const EmscriptenKeyboardEvent* event, void* w
   return EM_TRUE;  // typed into the animation, not the page: Space does not scroll it
 }
 
-EM_BOOL PageWindow::OnMouse(int type, const EmscriptenMouseEvent* event, void* window) {
-  SurfaceInput& input = static_cast<PageWindow*>(window)->window_.input();
-  switch (type) {
-    case EMSCRIPTEN_EVENT_MOUSEDOWN:
-      input.Pressed(ButtonOf(*event));
-      break;
-    case EMSCRIPTEN_EVENT_MOUSEUP:
-      input.Released(ButtonOf(*event), static_cast<int>(event->targetX),
-                     static_cast<int>(event->targetY));
-      break;
-    case EMSCRIPTEN_EVENT_DBLCLICK:
-      input.DoubleClicked(ButtonOf(*event));
-      break;
-  }
-  return EM_FALSE;
-}
-
 }  // namespace valvetrain
 
-extern "C" EMSCRIPTEN_KEEPALIVE void valvetrain_surface_moved(void* window, double x, double y) {
+namespace {
+
+valvetrain::PointerButton Button(int primary) {
+  return primary ? valvetrain::PointerButton::kPrimary : valvetrain::PointerButton::kOther;
+}
+
+}  // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void valvetrain_surface_moved(void* window, double x, double y) {
   static_cast<valvetrain::PageWindow*>(window)->window_.input().Moved(x, y);
 }
+
+EMSCRIPTEN_KEEPALIVE void valvetrain_surface_pressed(void* window, int primary) {
+  static_cast<valvetrain::PageWindow*>(window)->window_.input().Pressed(Button(primary));
+}
+
+EMSCRIPTEN_KEEPALIVE void valvetrain_surface_released(void* window, int primary, double x,
+                                                      double y) {
+  static_cast<valvetrain::PageWindow*>(window)->window_.input().Released(
+      Button(primary), static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y)));
+}
+
+EMSCRIPTEN_KEEPALIVE void valvetrain_surface_double_clicked(void* window, int primary) {
+  static_cast<valvetrain::PageWindow*>(window)->window_.input().DoubleClicked(Button(primary));
+}
+
+}  // extern "C"

@@ -1,4 +1,4 @@
-// The page's window: the drawing surface on html5.h, and the animation window it shows.
+// The page's window: the drawing surface in the page, and the animation window it shows.
 #pragma once
 
 #include <emscripten/html5.h>
@@ -7,33 +7,43 @@
 #include <vector>
 
 #include "controller/animation_window.h"
+#include "controller/browser_clock.h"
 #include "web/browser_timer.h"
 
-// Called by the page's script with a pointer position in pixels from the surface's top-left
-// corner (its border included).
-extern "C" void valvetrain_surface_moved(void* window, double x, double y);
+// Called by the page's script with the surface's input; positions in the surface's own pixels
+// from its top-left corner (its border included), however large the page shows it.
+extern "C" {
+void valvetrain_surface_moved(void* window, double x, double y);
+void valvetrain_surface_pressed(void* window, int primary);
+void valvetrain_surface_released(void* window, int primary, double x, double y);
+void valvetrain_surface_double_clicked(void* window, int primary);
+}
 
 namespace valvetrain {
 
 // The page holds #Picture1, the surface with its border, inside #Form1, which shows the
-// window's part of it, and in its inner top-left corner the canvas #surface, the picture's
-// size, drawn at the screen's device-pixel ratio rounded to a whole number (at least 1). Run()
-// needs that page; #status says when the program has ended.
+// window's part of it, and in its inner top-left corner the canvas #surface. The page's script
+// sizes them: each of the surface's pixels is a square of a whole number of device pixels, as
+// many as the device-pixel ratio rounded (at least 1), fewer when the surface would not fit
+// the viewport, and again whenever the ratio or the viewport changes. Run() needs that page;
+// #status says when the program has ended. window.valvetrainPasses counts the passes so far.
 //
 // Input, as the browser reports it:
 //   a key press that types a character, wherever the focus is, except with Ctrl or Meta held,
 //     which the browser keeps for itself;
-//   button 0 as the primary one; a double-click comes after the clicks of both its presses;
+//   a press of the primary button (a mouse's left button, a touch, a pen's tip) on the surface,
+//     which also moves the pointer to where it came down; its release; a double-click or a
+//     double tap, after the clicks of both its presses;
 //   every pointer movement over the surface, and beyond it while the primary button is held
 //     (the surface captures the pointer then), with each of the movements that the browser
-//     merges into one event.
-// The browser queues input during its turns, so all of it waits for the next event
-// processing.
+//     merges into one event; a touch on the surface never scrolls or zooms the page.
+// The browser queues input during its turns, which the page's clock gives it every few
+// milliseconds; all of it waits for the next event processing.
 class PageWindow final : private WindowToolkit {
  public:
-  // `clock` paces the pauses; `timer` gives the browser its turns. Both must outlive the
-  // window.
-  PageWindow(StepClock& clock, BrowserTimer& timer);
+  // `clock` paces the pauses and gives the browser its turns through `timer`. Both must
+  // outlive the window. `frames` holds the 54 pictures, slot by slot.
+  PageWindow(BrowserClock& clock, BrowserTimer& timer, std::vector<FramePicture> frames);
   ~PageWindow();
 
   // Takes the keyboard focus and the input, runs the animation until the program ends, then
@@ -42,21 +52,24 @@ class PageWindow final : private WindowToolkit {
 
  private:
   friend void ::valvetrain_surface_moved(void* window, double x, double y);
+  friend void ::valvetrain_surface_pressed(void* window, int primary);
+  friend void ::valvetrain_surface_released(void* window, int primary, double x, double y);
+  friend void ::valvetrain_surface_double_clicked(void* window, int primary);
 
-  // Puts the picture on the canvas at once; the browser shows it at its next turn.
+  // Keeps the picture for the browser's next turn, which puts it on the canvas.
   void Paint(const FramePicture& picture) override;
-  // Gives the browser a turn unless it had one since the last call, so that a pause without
-  // steps still lets it paint and queue input.
+  // Gives the browser a turn if one is due.
   void HandleEvents() override;
+  void PutPicture();
 
   void TakeInput(bool take);
   static EM_BOOL OnKeyDown(int type, const EmscriptenKeyboardEvent* event, void* window);
-  static EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* event, void* window);
 
-  BrowserTimer& timer_;
+  BrowserClock& clock_;
+  std::vector<FramePicture> frames_;
   AnimationWindow window_;
-  long turns_seen_ = 0;
-  int scale_ = 1;
+  const FramePicture* unput_ = nullptr;
+  double event_processings_ = 0;
   std::vector<std::uint32_t> pixels_;
 };
 

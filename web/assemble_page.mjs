@@ -1,0 +1,44 @@
+// node assemble_page.mjs SCRIPT TEMPLATE FRAMES ICON PAGE
+// Writes the page: the template with the program's script in place of @VALVETRAIN_SCRIPT@, the
+// packed frames compressed (raw deflate, which the page inflates with the browser's own
+// DecompressionStream) and in base64 in place of @VALVETRAIN_FRAMES@, and the 32-pixel
+// greyscale icon as a PNG data address in place of @VALVETRAIN_ICON@.
+import { readFileSync, renameSync, writeFileSync } from 'node:fs';
+import { crc32, deflateRawSync, deflateSync } from 'node:zlib';
+
+const [scriptFile, templateFile, framesFile, iconFile, pageFile] = process.argv.slice(2);
+if (!pageFile) throw new Error('usage: node assemble_page.mjs SCRIPT TEMPLATE FRAMES ICON PAGE');
+
+function Png(grey, size) {
+  const chunk = (type, data) => {
+    const head = Buffer.alloc(8);
+    head.writeUInt32BE(data.length);
+    head.write(type, 4, 'latin1');
+    const crc = Buffer.alloc(4);
+    crc.writeUInt32BE(crc32(Buffer.concat([head.subarray(4), data])));
+    return Buffer.concat([head, data, crc]);
+  };
+  const header = Buffer.alloc(13);
+  header.writeUInt32BE(size, 0);
+  header.writeUInt32BE(size, 4);
+  header.set([8, 0, 0, 0, 0], 8);  // 8-bit greyscale, not interlaced
+  const rows = [];
+  for (let y = 0; y < size; ++y) rows.push(Buffer.from([0]), grey.subarray(y * size, (y + 1) * size));
+  return Buffer.concat([Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
+                        chunk('IHDR', header), chunk('IDAT', deflateSync(Buffer.concat(rows), { level: 9 })),
+                        chunk('IEND', Buffer.alloc(0))]);
+}
+
+const script = readFileSync(scriptFile, 'utf8');
+if (script.includes('</script')) throw new Error(`${scriptFile} contains </script and cannot be inlined`);
+const frames = deflateRawSync(readFileSync(framesFile), { level: 9, memLevel: 9 }).toString('base64');
+const grey = readFileSync(iconFile);
+const size = Math.round(Math.sqrt(grey.length));
+if (size * size !== grey.length) throw new Error(`${iconFile} is not a square picture`);
+const icon = `data:image/png;base64,${Png(grey, size).toString('base64')}`;
+const page = readFileSync(templateFile, 'utf8')
+  .replace('@VALVETRAIN_FRAMES@', () => frames)
+  .replace('@VALVETRAIN_ICON@', () => icon)
+  .replace('@VALVETRAIN_SCRIPT@', () => script);
+writeFileSync(`${pageFile}.part`, page);
+renameSync(`${pageFile}.part`, pageFile);
