@@ -106,7 +106,7 @@ test-asan: build-deps test-deps
 # page in headless Chromium; see BENCHMARKS.md.
 bench: build web bench-deps node_modules/.package-lock.json
 	$(BUILD_DIR)/bin/valvetrain-bench --startup-runs=10 --pause-lateness --json=$(BUILD_DIR)/bench.json
-	VALVETRAIN_PAGE=$(WEB_DIR)/valvetrain.html node web/page_bench.mjs
+	VALVETRAIN_PAGE=$(WEB_DIR)/valvetrain.html VALVETRAIN_BIN=$(BUILD_DIR)/bin node web/page_bench.mjs
 
 # A Debian package in build/package/.
 package: build

@@ -1,83 +1,213 @@
-// Figures of the web page in headless Chromium, each against its goal where it has one:
-//   VALVETRAIN_PAGE=build/web/valvetrain.html node web/page_bench.mjs
-import { statSync } from 'node:fs';
+// Figures of the web page in headless Chromium and Firefox beside the desktop window in a
+// private Xvfb server, all in one run, each against its goal where it has one:
+//   VALVETRAIN_PAGE=build/web/valvetrain.html VALVETRAIN_BIN=build/bin node web/page_bench.mjs
+// The desktop: `valvetrain-bench --benchmark_filter=BM_PassAt` on Qt's xcb platform for its
+// passes a second, and the program itself for its CPU share at the slowest pointer pace.
+import { execFileSync, spawn } from 'node:child_process';
+import { mkdtempSync, readFileSync, readdirSync, rmSync, statSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 
-import { LaunchBrowser, OpenPage } from './browser.mjs';
+import { kEngines, LaunchBrowser, OpenPage } from './browser.mjs';
 
-const page = process.env.VALVETRAIN_PAGE ?? 'build/web/valvetrain.html';
-const url = pathToFileURL(page).href;
+const pagePath = process.env.VALVETRAIN_PAGE ?? 'build/web/valvetrain.html';
+const bin = process.env.VALVETRAIN_BIN ?? 'build/bin';
+const engines = (process.env.VALVETRAIN_ENGINES ?? kEngines.join(',')).split(',');
+const url = pathToFileURL(pagePath).href;
+const kCaption = 'Korvane In3Lifts SpaceBar+-/*mouse,. ESC';
+const kCpuSeconds = 10;
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const rows = [];
 const row = (figure, value, goal = '', met = undefined) =>
   rows.push([figure, value, goal, met === undefined ? '' : met ? 'met' : 'missed']);
+const fixed = (v, digits = 0) => v.toLocaleString('en-US', { minimumFractionDigits: digits, maximumFractionDigits: digits });
 
-// Times (ms since navigation start) of the pictures put on the canvas from index `from` on.
-const Times = (p, from = 0) => p.evaluate((i) => window.shownPictures.slice(i).map((s) => s.t), from);
-async function WaitForPictures(p, count) {
-  while ((await Times(p)).length < count) await sleep(20);
-}
-async function Inner(p, x, y) {
-  const box = await p.locator('#surface').boundingBox();
-  return [box.x + x, box.y + y];
-}
-// The median time between pictures over `ms` with the pointer at (x, y) of the inner area (the
-// median: on a busy machine the system now and then holds the browser back for a while).
-async function PaceAt(p, x, y, ms) {
-  await p.mouse.move(...(await Inner(p, x, y)));
-  await sleep(300);
-  const from = (await Times(p)).length;
-  await sleep(ms);
-  const times = await Times(p, from);
-  return median(times.slice(1).map((t, i) => t - times[i]));
+// The pause counts measured, each with the point of the surface's inner area (in its pixels)
+// that gives it by the pointer rule: k = (x units * 70) * y units, 14.882798 units across 200
+// pixels and 29.84375 down 764.
+const kPaces = [0, 100, 1000, 4000, 16156];
+const Units = (px, py) => [px * 14.882798 / 200, py * 29.84375 / 764];
+const PauseAt = (px, py) => { const [x, y] = Units(px, py); return Math.fround(x * 70 * y); };
+function SpotFor(k) {
+  if (k === 0) return [0, 0];
+  if (k === 16156) return [199, 399];  // the lowest right-most visible pixel: k = 16,156.3
+  const py = 200;
+  return [k / (70 * Units(0, py)[1]) * 200 / 14.882798, py];
 }
 
-const browser = await LaunchBrowser();
-try {
-  const bytes = statSync(page).size;
-  row('page size', `${(bytes / 1024).toFixed(1)} KB`, '<= 250 KB', bytes <= 250 * 1024);
-
-  // The first picture on the screen: the first frame the browser renders after it was put.
-  const firsts = [];
-  for (let run = 0; run < 7; ++run) {
-    const { context, page: p } = await OpenPage(browser, url, { pictures: false });
-    firsts.push(await p.waitForFunction(() => window.firstPictureFrame).then((h) => h.jsonValue()));
-    await context.close();
+// CPU seconds (user + system) of the processes `pids`, from /proc.
+function CpuSeconds(pids) {
+  let ticks = 0;
+  for (const pid of pids) {
+    try {
+      const fields = readFileSync(`/proc/${pid}/stat`, 'utf8').replace(/^.*\) /, '').split(' ');
+      ticks += Number(fields[11]) + Number(fields[12]);
+    } catch {
+      // ended meanwhile
+    }
   }
-  const first = median(firsts);
-  row('navigation start to first picture (median of 7)', `${first.toFixed(1)} ms`, '<= 300 ms', first <= 300);
+  return ticks / 100;
+}
 
-  const { context, page: p } = await OpenPage(browser, url, { pictures: false });
-  await WaitForPictures(p, 5);
-  const start = await Times(p);
-  const ratios = [2, 3, 4].map((i) => (start[i] - start[i - 1]) / 1000.001);
-  const worst = ratios.reduce((a, b) => (Math.abs(b - 1) > Math.abs(a - 1) ? b : a));
-  row('pace at the start (k = 1,000,000) / (k+1) us', `${ratios.map((r) => r.toFixed(4)).join(', ')}`,
-      '0.98 .. 1.02', worst >= 0.98 && worst <= 1.02);
+// The processes descended from `root`, `root` included.
+function Tree(root) {
+  const children = new Map();
+  for (const name of readdirSync('/proc').filter((n) => /^\d+$/.test(n))) {
+    try {
+      const ppid = Number(readFileSync(`/proc/${name}/stat`, 'utf8').replace(/^.*\) /, '').split(' ')[1]);
+      if (!children.has(ppid)) children.set(ppid, []);
+      children.get(ppid).push(Number(name));
+    } catch {
+      // ended meanwhile
+    }
+  }
+  const all = [];
+  for (const queue = [root]; queue.length;) {
+    const pid = queue.pop();
+    all.push(pid);
+    queue.push(...(children.get(pid) ?? []));
+  }
+  return all;
+}
 
-  // The lowest right-most visible pixel: k = 16,156.3, 16,157 steps. A whole pass, with the
-  // drawing of its picture, against the pause's k + 1 us.
-  const slow = await PaceAt(p, 199, 399, 3000);
-  row('pass at k = 16,156 (median) / (k+1) us', `${(slow / 16.157).toFixed(3)} (${slow.toFixed(2)} ms)`);
+// The CPU share of the processes that `pids()` names, over kCpuSeconds.
+async function CpuShare(pids) {
+  const before = CpuSeconds(pids());
+  const t0 = performance.now();
+  await sleep(kCpuSeconds * 1000);
+  const after = CpuSeconds(pids());
+  return (after - before) / ((performance.now() - t0) / 1000);
+}
 
-  const fast = await PaceAt(p, 0, 0, 3000);
-  row('pass at k = 0 (median)', `${fast.toFixed(2)} ms (${(1000 / fast).toFixed(0)} passes/s)`);
+// The browser's processes: all those this process started but the X server and its clients.
+let xProcesses = [];
+const BrowserProcesses = () => Tree(process.pid).filter((pid) => pid !== process.pid && !xProcesses.includes(pid));
 
-  // What the browser makes of a zero-delay timer called from a timer: emscripten_sleep(0).
-  const floor = await p.evaluate(() => new Promise((resolve) => {
-    const times = [];
-    const step = () => {
-      times.push(performance.now());
-      if (times.length < 205) setTimeout(step, 0);
-      else resolve(times.slice(5).map((t, i) => t - times[i + 4]).sort((a, b) => a - b)[100]);
-    };
-    setTimeout(step, 0);
-  }));
-  row("the browser's least turn (nested zero-delay timer, median)", `${floor.toFixed(2)} ms`);
-  await context.close();
+async function StartX() {
+  const server = spawn('Xvfb', ['-displayfd', '1', '-screen', '0', '1280x1024x24', '-nolisten', 'tcp'],
+                       { stdio: ['ignore', 'pipe', 'ignore'] });
+  const display = await new Promise((resolve, reject) => {
+    server.stdout.once('data', (data) => resolve(`:${String(data).trim()}`));
+    server.once('exit', () => reject(new Error('Xvfb did not start')));
+  });
+  const wm = spawn('openbox', [], { stdio: 'ignore', env: { ...process.env, DISPLAY: display } });
+  xProcesses = [server.pid, wm.pid];
+  return { display, stop: () => { wm.kill(); server.kill(); } };
+}
+
+async function Desktop(display) {
+  const env = { ...process.env, DISPLAY: display, QT_QPA_PLATFORM: 'xcb' };
+  const folder = mkdtempSync(join(tmpdir(), 'valvetrain-bench-'));
+  const desktop = {};
+  try {
+    const json = join(folder, 'pass.json');
+    execFileSync(join(bin, 'valvetrain-bench'), ['--benchmark_filter=BM_PassAt', `--json=${json}`],
+                 { env, stdio: 'ignore' });
+    for (const { figure, value } of JSON.parse(readFileSync(json, 'utf8'))) {
+      const found = figure.match(/^passes per second, k=(\d+)/);
+      if (found) desktop[Number(found[1])] = value;
+    }
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+  }
+  // The program itself at the slowest pointer pace: the pointer on the lowest right-most
+  // visible pixel of the surface (inner 199, 399; the surface's border is 2 pixels).
+  const program = spawn(join(bin, 'valvetrain'), [], { env, stdio: 'ignore' });
+  try {
+    const xdotool = (...args) => execFileSync('xdotool', args, { env, encoding: 'utf8', timeout: 30000 }).trim();
+    // (The name is a regular expression: the caption's first words are plain.)
+    const window = xdotool('search', '--sync', '--onlyvisible', '--name', kCaption.split(' SpaceBar')[0]).split('\n')[0];
+    await sleep(1500);  // start-up over
+    xdotool('mousemove', '--window', window, '201', '401');
+    await sleep(1000);
+    desktop.cpu = await CpuShare(() => Tree(program.pid));
+  } finally {
+    program.kill();
+  }
+  return desktop;
+}
+
+// Passes a second with the pointer at `spot`, and the pause count the position the page got
+// gives.
+async function PassesAt(session, spot) {
+  const { page } = session;
+  const box = await page.evaluate(() => {
+    const { x, y, width } = document.getElementById('surface').getBoundingClientRect();
+    return { x, y, pixel: width / 200 };
+  });
+  await page.evaluate(() => {
+    window.benchPointer = null;
+    document.getElementById('Picture1').onpointermove = (e) => { window.benchPointer = [e.clientX, e.clientY]; };
+  });
+  await page.mouse.move(box.x + spot[0] * box.pixel, box.y + spot[1] * box.pixel);
+  await sleep(500);
+  const [cx, cy] = await page.evaluate(() => window.benchPointer);
+  const k = PauseAt((cx - box.x) / box.pixel, (cy - box.y) / box.pixel);
+  const [from, t0] = [await page.evaluate(() => window.valvetrainPasses), performance.now()];
+  await sleep(3000);
+  const passes = (await page.evaluate(() => window.valvetrainPasses)) - from;
+  return { k, rate: passes / ((performance.now() - t0) / 1000) };
+}
+
+async function Page(engine, desktop) {
+  const browser = await LaunchBrowser(engine);
+  try {
+    // Start-up: the first picture on the screen (the first frame the browser renders after
+    // it was put), and slot 1 after slot 0, over 7 loads.
+    const firsts = [], seconds = [];
+    for (let run = 0; run < 7; ++run) {
+      const { page, close } = await OpenPage(browser, url, { pictures: false });
+      firsts.push(await page.waitForFunction(() => window.firstPictureFrame).then((h) => h.jsonValue()));
+      await page.waitForFunction(() => window.shownPictures.length >= 2);
+      seconds.push(await page.evaluate(() => window.shownPictures[1].t - window.shownPictures[0].t));
+      await close();
+    }
+    const first = median(firsts), second = median(seconds);
+    row(`${engine}: navigation start to first picture (median of 7)`, `${fixed(first, 1)} ms`, '<= 150 ms', first <= 150);
+    row(`${engine}: slot 1 after slot 0 (median of 7)`, `${fixed(second, 1)} ms`, '<= 50 ms', second <= 50);
+
+    // The start pace's CPU share against an idle page's.
+    let session = await OpenPage(browser, url, { pictures: false });
+    await session.page.waitForFunction(() => window.shownPictures.length >= 2);
+    const start = await CpuShare(BrowserProcesses);
+    await session.close();
+    session = await OpenPage(browser, 'data:text/html,<title>idle</title><canvas width=200 height=400>', { pictures: false });
+    const idle = await CpuShare(BrowserProcesses);
+    await session.close();
+    row(`${engine}: CPU share at the start pace (${kCpuSeconds} s)`, `${fixed(start, 3)} (idle page ${fixed(idle, 3)})`,
+        '<= 2 x idle page', start <= 2 * Math.max(idle, 0.001));
+
+    session = await OpenPage(browser, url, { pictures: false });
+    await session.page.waitForFunction(() => window.shownPictures.length >= 2);
+    for (const k of kPaces) {
+      const { k: got, rate } = await PassesAt(session, SpotFor(k));
+      const ratio = 1e6 / rate / (Math.max(Math.floor(got), 0) + 1);
+      const desk = desktop[k];
+      const goal = k >= 1000 ? '0.99 .. 1.02' : k === 0 ? '>= desktop' : '';
+      const met = k >= 1000 ? ratio >= 0.99 && ratio <= 1.02 : k === 0 ? rate >= desk : undefined;
+      row(`${engine}: passes per second, k = ${fixed(k)} (k = ${fixed(got, 1)} reached)`,
+          `${fixed(rate)} /s, pass / (k+1) us ${fixed(ratio, 3)}; desktop ${desk === undefined ? '?' : fixed(desk)} /s`, goal, met);
+    }
+    // The pointer is at the slowest spot now.
+    const slow = await CpuShare(BrowserProcesses);
+    row(`${engine}: CPU share at k = 16,156 (${kCpuSeconds} s)`, `${fixed(slow, 3)} (desktop ${fixed(desktop.cpu, 3)})`,
+        '<= 2 x desktop', slow <= 2 * desktop.cpu);
+    await session.close();
+  } finally {
+    await browser.close();
+  }
+}
+
+const bytes = statSync(pagePath).size;
+row('page size', `${fixed(bytes / 1024, 1)} KB`, '<= 150 KB', bytes <= 150 * 1024);
+const x = await StartX();
+try {
+  const desktop = await Desktop(x.display);
+  for (const engine of engines) await Page(engine, desktop);
 } finally {
-  await browser.close();
+  x.stop();
 }
 
 const widths = [0, 1, 2, 3].map((c) => Math.max(...rows.map((r) => r[c].length), 6));
