@@ -100,8 +100,17 @@ export async function LaunchBrowser(engine = 'chromium') {
     const browser = await puppeteer.launch({ browser: 'firefox', executablePath: kFirefox, headless: true });
     return { engine, browser, close: () => browser.close() };
   }
+  // The browsers started at a ratio of their own, closed with this one even when a test
+  // failed before closing its page.
+  const own = new Set();
   const browser = await chromium.launch({ executablePath: kChromium, args: kChromiumArgs });
-  return { engine, browser, close: () => browser.close() };
+  return {
+    engine, browser, own,
+    close: async () => {
+      for (const other of own) await other.close();
+      await browser.close();
+    },
+  };
 }
 
 // A fresh page on `url`, recording the pictures put on the canvas and the requests the page
@@ -144,6 +153,7 @@ export async function OpenPage(launched, url, { deviceScaleFactor = 1, pictures 
         args: [...kChromiumArgs, `--force-device-scale-factor=${deviceScaleFactor}`,
                `--window-size=${viewport.width},${viewport.height}`],
       });
+      launched.own.add(own);
       context = await own.newContext({ viewport: null, hasTouch });
     } else {
       context = await browser.newContext({ viewport, hasTouch });
@@ -158,6 +168,7 @@ export async function OpenPage(launched, url, { deviceScaleFactor = 1, pictures 
       close: async () => {
         await context.close();
         await own?.close();
+        launched.own.delete(own);
       },
       setRatio: (ratio) => cdp.send('Emulation.setDeviceMetricsOverride',
                                     { ...viewport, deviceScaleFactor: ratio, mobile: false }),

@@ -407,13 +407,18 @@ for (const engine of engines) {
         }
         await session.close();
 
-        // A phone held sideways: 390 px tall at ratio 3 fits the surface only at 2 device pixels.
+        // A phone held sideways, 390 px tall (less the browser's own bar in Chromium) at ratio 3:
+        // the surface fits only with fewer device pixels to its pixel, as many as fit.
         const phone = await Open({ deviceScaleFactor: 3, viewport: { width: 844, height: 390 } });
         await Shown(phone.page, 1);
-        assert.equal(await phone.page.evaluate(() => surface.width), 400);
-        const [bottom, height] = await phone.page.evaluate(() =>
-          [document.getElementById('Form1').getBoundingClientRect().bottom, innerHeight]);
+        const { block, top, bottom, height } = await phone.page.evaluate(() => {
+          const form = document.getElementById('Form1').getBoundingClientRect();
+          const margin = parseFloat(getComputedStyle(document.body).marginBottom);
+          return { block: surface.width / 200, top: form.top, bottom: form.bottom + margin, height: innerHeight };
+        });
+        assert.ok(block >= 1 && block < 3, `${block} device pixels to a surface pixel`);
         assert.ok(bottom <= height, `the surface ends at ${bottom} px of ${height}`);
+        assert.ok(bottom + (402 * (block + 1) - 402 * block) / 3 > height, `${block + 1} device pixels would fit too`);
         await phone.close();
       });
     });
