@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "testing/fake_timer.h"
+
 namespace valvetrain {
 namespace {
 
@@ -12,33 +14,35 @@ using std::chrono::milliseconds;
 using Duration = BrowserClock::Duration;
 using TimePoint = MonotonicTimer::TimePoint;
 
-// A browser whose time moves only when the page waits: Now() reads it in steps of `clock_step`
-// (rounded down), a sleep ends `lateness` after its target (the next of `latenesses` while any
-// are left), a short turn lasts `turn`, a turn of the busy wait 1 us.
+// A browser on the core's fake timer, whose time moves only when the page waits: Now() reads
+// it in steps of `clock_step` (rounded down), a sleep ends `lateness` after its target (the
+// next of `latenesses` while any are left), a short turn lasts `turn`, a turn of the busy wait
+// 1 us.
 class FakeBrowser final : public BrowserTurns {
  public:
-  TimePoint Now() override { return TimePoint(time.time_since_epoch() / clock_step * clock_step); }
+  FakeBrowser() { timer.now = TimePoint(milliseconds(50)); }
+
+  TimePoint Now() override {
+    return TimePoint(timer.now.time_since_epoch() / clock_step * clock_step);
+  }
   void SleepUntil(TimePoint when) override {
-    Duration late = lateness;
+    timer.lateness = lateness;
     if (!latenesses.empty()) {
-      late = latenesses.front();
+      timer.lateness = latenesses.front();
       latenesses.erase(latenesses.begin());
     }
-    const TimePoint begun = time;
-    time = std::max(time, when) + late;
-    turns.push_back({begun, time});
-    ++sleeps;
+    const TimePoint begun = timer.now;
+    timer.SleepUntil(std::max(when, timer.now));
+    turns.push_back({begun, timer.now});
   }
   void Yield() override {
-    turns.push_back({time, time + turn});
-    time += turn;
+    turns.push_back({timer.now, timer.now + turn});
+    timer.now += turn;
   }
-  void Relax() override {
-    time += microseconds(1);
-    ++spins;
-  }
+  void Relax() override { timer.Relax(); }
 
-  TimePoint time = TimePoint(milliseconds(50));
+  FakeTimer timer;
+  TimePoint& time = timer.now;
   Duration clock_step = microseconds(100);
   Duration lateness = microseconds(700);
   std::vector<Duration> latenesses;
@@ -47,8 +51,6 @@ class FakeBrowser final : public BrowserTurns {
     TimePoint begun, ended;
   };
   std::vector<Turn> turns;
-  int sleeps = 0;
-  int spins = 0;
 };
 
 // Runs `passes` counts of `steps`, each after `work` of the pass's own; the time they took.
@@ -104,9 +106,9 @@ TEST(BrowserClockTest, LongCountsSleepAndSpinOnlyTheTimersUsualLateness) {
   EXPECT_GE(clock.margin(), microseconds(200));
   EXPECT_LE(clock.margin(), microseconds(300));
   EXPECT_LE(took - microseconds(16'157 * 200), milliseconds(4));
-  EXPECT_GE(browser.sleeps, 200);
+  EXPECT_GE(static_cast<int>(browser.timer.sleeps.size()), 200);
   // The first 16 counts learn the lateness; after them the spin is one clock step a count.
-  EXPECT_LE(browser.spins, 16 * 300 + 200 * 100);
+  EXPECT_LE(browser.timer.spins, 16 * 300 + 200 * 100);
 }
 
 TEST(BrowserClockTest, TheBrowserHasATurnAtLeastEveryFewMillisecondsAtAnyPace) {

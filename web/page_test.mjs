@@ -466,6 +466,9 @@ for (const engine of engines) {
       });
 
       test('a swipe over the surface does not scroll the page', async () => {
+        if (engine === 'firefox') {
+          console.log("# firefox: the driver's touches do not pan the page, so only Chromium would see a scroll");
+        }
         const session = await Touch();
         const { page } = session;
         await Shown(page, 2);
