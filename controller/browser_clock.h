@@ -12,9 +12,9 @@ namespace valvetrain {
 // What a page has of the browser. Now() is the page's time, as coarse as the browser makes it
 // (100 us steps, or 1 ms, in a page that is not cross-origin isolated). SleepUntil() gives the
 // browser a turn that ends from a timer no earlier than `when`, and usually somewhat after it
-// (the timer counts whole milliseconds). Yield() gives the
-// browser a turn as short as it allows (it paints if a frame is due, runs its tasks and
-// queues input). Relax() is one turn of a busy wait.
+// (the timer counts whole milliseconds). Yield() gives the browser a turn as short as it
+// allows (it paints if a frame is due, runs its tasks and queues input). Relax() is one turn
+// of a busy wait.
 class BrowserTurns : public MonotonicTimer {
  public:
   virtual void Yield() = 0;
@@ -26,11 +26,12 @@ class BrowserTurns : public MonotonicTimer {
 //    clock, so that many counts shorter than a clock step still add up to their length; the
 //    time between two counts (the pass's own work, the browser's turns, a timer that woke
 //    late) is taken out of the next count, up to kMostCarried, so that the pace over a second
-//    is exact without any count being paid back by spinning. Beyond kMostCarried (a busy or
-//    hidden page) the count starts afresh from now, so the animation never races to catch up.
-//  - a count that leaves at least kShortestSleep before its end sleeps (a turn) until the
-//    timer's usual lateness before the end, then spins the rest; the usual lateness is the
-//    least of the last 16 wakes, at most kMostMargin, so a late wake costs no spinning later.
+//    is exact without any count being paid back by spinning. Of a longer hold-up (a busy or
+//    hidden page) only kMostCarried is taken out, so the animation never races to catch up.
+//  - a count with at least kShortestSleep left before its end less the margin sleeps (a turn)
+//    until the margin before its end, then spins the rest; the margin is the timer's usual
+//    lateness, the least of the last 16 wakes (0 before them), at most kMostMargin, so a late
+//    wake costs no spinning later.
 //  - while it spins, and at TurnIfDue(), the browser gets a short turn once kTurnInterval has
 //    passed since its last one.
 class BrowserClock final : public StepClock {
