@@ -66,6 +66,14 @@ TEST_F(RealInputTest, KeysStopStepAndSwitchTheLiftSetting) {
   }
 }
 
+// A pointer that arrives over the surface in one step, from outside the window, sets the pace
+// as a movement there does: the surface's top-left corner asks for no pause.
+TEST_F(RealInputTest, APointerJumpingIntoTheWindowSetsThePace) {
+  WaitUntilAnimating();
+  MoveTo(2, 2);  // from the screen's corner, where the test began
+  EXPECT_TRUE(FullPaceSeen(Clock::now() + kPatience)) << "the pace stayed at the start pace";
+}
+
 TEST_F(RealInputTest, MinusRunsBackward) {
   WaitUntilAnimating();
   MoveTo(201, 401);  // the slowest pace the surface offers: at least 16.157 ms a pass
@@ -212,9 +220,15 @@ class DeadKeysTest : public RealInputTest {
  protected:
   static void SetUpTestSuite() {
     RealInputTest::SetUpTestSuite();
-    ASSERT_TRUE(session_->SetKeyboardLayout("us", "intl"));
+    if (session_->Lacks(DisplaySession::Feature::kKeyboardLayout).empty()) {
+      ASSERT_TRUE(session_->SetKeyboardLayout("us", "intl"));
+    }
   }
-  void SetUp() override { StartProgram({VALVETRAIN_PROGRAM}, {"LC_ALL=C.UTF-8", "QT_IM_MODULE"}); }
+  void SetUp() override {
+    const std::string lacks = session_->Lacks(DisplaySession::Feature::kKeyboardLayout);
+    if (!lacks.empty()) GTEST_SKIP() << lacks;
+    StartProgram({VALVETRAIN_PROGRAM}, {"LC_ALL=C.UTF-8", "QT_IM_MODULE"});
+  }
 };
 
 TEST_F(DeadKeysTest, ComposedCharactersAreNotTheKeysThatMadeThem) {

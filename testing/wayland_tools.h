@@ -1,0 +1,31 @@
+// Small pieces the Wayland sessions share: the user their programs run as, the tools that send
+// input and read the screen back.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "testing/display_session.h"
+
+namespace valvetrain::harness {
+
+// How long a session waits for one of its tools (swaymsg, grim, wtype) to answer.
+inline constexpr milliseconds kSlowTool{30'000};
+
+// Gives `path` to `user` and the user's own group; false if it cannot.
+bool ChangeOwner(const std::string& path, const std::string& user);
+
+// A TCP port on 127.0.0.1 that nothing listens on just now.
+int FreeLoopbackPort();
+
+// A copy of the program `path`, readable and runnable by every user, in a new folder under
+// `folder`; `path` itself when the copy fails.
+std::string CopyForEveryone(const std::string& path, const std::string& folder);
+
+// A binary PPM image (P6, 8 bits a channel) as a capture; empty when it is not one.
+Capture FromPpm(const std::string& image);
+
+// wtype's command line for a key named as DisplaySession::Key() names it ("alt+F4").
+std::vector<std::string> WtypeCommand(const std::string& key);
+
+}  // namespace valvetrain::harness
