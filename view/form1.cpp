@@ -61,7 +61,12 @@ void Form1::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
-void Form1::Paint(const FramePicture& picture) { picture1_->SetPicture(&picture); }
+// The repaint has committed the picture to the window system; on Wayland it still waits in the
+// connection's outgoing queue, which only the next event processing would send, after the pause.
+void Form1::Paint(const FramePicture& picture) {
+  picture1_->SetPicture(&picture);
+  display_.Flush();
+}
 
 void Form1::HandleEvents() { QCoreApplication::processEvents(); }
 

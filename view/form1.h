@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "controller/animation_window.h"
+#include "view/display_connection.h"
 #include "view/picture1.h"
 
 namespace valvetrain {
@@ -47,6 +48,7 @@ class Form1 final : public QWidget, private WindowToolkit {
   void HandleEvents() override;
 
   AnimationWindow window_;
+  DisplayConnection display_;
   Picture1* picture1_;  // owned by Qt's parent chain
   bool start_ = false;  // first activation, or on screen long enough without it
 };
