@@ -1,5 +1,6 @@
 #include "view/picture1.h"
 
+#include <QEnterEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -107,6 +108,10 @@ void Picture1::mouseDoubleClickEvent(QMouseEvent* event) { input_.DoubleClicked(
 
 void Picture1::mouseMoveEvent(QMouseEvent* event) {
   input_.Moved(event->position().x(), event->position().y());
+}
+
+void Picture1::enterEvent(QEnterEvent* event) {
+  input_.Entered(event->position().x(), event->position().y());
 }
 
 }  // namespace valvetrain

@@ -18,7 +18,8 @@ namespace valvetrain {
 //     sequence passes on the character it composes, once complete;
 //   the left button as the primary one;
 //   every pointer movement, with or without a button held (beyond the surface while a button
-//     is held, as the window system reports it).
+//     is held, as the window system reports it);
+//   the pointer entering the surface, at the spot where it entered.
 class Picture1 final : public QFrame {
  public:
   Picture1(QWidget* parent, SurfaceInput& input);
@@ -36,6 +37,7 @@ class Picture1 final : public QFrame {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
+  void enterEvent(QEnterEvent* event) override;
 
  private:
   SurfaceInput& input_;
