@@ -43,6 +43,7 @@ PointerButton ButtonOf(const QMouseEvent& event) {
 Picture1::Picture1(QWidget* parent, SurfaceInput& input) : QFrame(parent), input_(input) {
   setFrameStyle(QFrame::WinPanel | QFrame::Sunken);  // kSurfaceBorder wide
   setGeometry(0, 0, kSurfaceWidth, kSurfaceHeight);
+  setMask(QRegion(0, 0, kClientWidth, kClientHeight));
   setFocusPolicy(Qt::StrongFocus);
   setMouseTracking(true);
   setAttribute(Qt::WA_InputMethodEnabled);

@@ -9,8 +9,10 @@
 
 namespace valvetrain {
 
-// Stands at (0, 0) of its window with the surface's geometry and a sunken border; the shown
-// picture sits at the inner top-left corner at its own size.
+// Stands at the top left of its window's client area with the surface's geometry and a sunken
+// border; the shown picture sits at the inner top-left corner at its own size. Only its top 402
+// rows, the client area's height, are ever visible, whatever the window's height: the window's
+// background shows below them.
 //
 // Input, passed on to `input`:
 //   a key that types a character: its first UTF-16 unit; keys that type nothing (arrows,
