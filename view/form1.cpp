@@ -94,6 +94,11 @@ void Form1::Paint(const FramePicture& picture) {
   display_.Flush();
 }
 
-void Form1::HandleEvents() { QCoreApplication::processEvents(); }
+// Repaints made while handling events (a window shown again, a new size) go out before the pause
+// as well.
+void Form1::HandleEvents() {
+  QCoreApplication::processEvents();
+  display_.Flush();
+}
 
 }  // namespace valvetrain
