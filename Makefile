@@ -7,10 +7,11 @@ JOBS ?= $(shell nproc)
 # What each step needs, as Debian 12 packages. The build: a compiler, CMake, Qt and the
 # libraries the programs link, and for what `make build` builds beside them (tests,
 # benchmarks, manual pages, the package) GoogleTest, Google Benchmark, scdoc and dpkg-dev.
-BUILD_PACKAGES := cmake make g++ pkg-config qt6-base-dev libxcb1-dev zlib1g-dev libgif-dev \
-                  libgtest-dev libgmock-dev libbenchmark-dev scdoc dpkg-dev gzip
-# Running the program.
-RUN_PACKAGES := qt6-qpa-plugins
+BUILD_PACKAGES := cmake make g++ pkg-config qt6-base-dev qt6-base-private-dev libxcb1-dev \
+                  libwayland-dev zlib1g-dev libgif-dev libgtest-dev libgmock-dev libbenchmark-dev \
+                  scdoc dpkg-dev gzip
+# Running the program: on X11, and natively on a Wayland desktop.
+RUN_PACKAGES := qt6-qpa-plugins qt6-wayland
 # The web page.
 WEB_PACKAGES := emscripten binaryen node-acorn nodejs
 # The tests: a private X server with a window manager and real input, the system-call trace,
