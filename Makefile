@@ -14,12 +14,17 @@ BUILD_PACKAGES := cmake make g++ pkg-config qt6-base-dev qt6-base-private-dev li
 RUN_PACKAGES := qt6-qpa-plugins qt6-wayland
 # The web page.
 WEB_PACKAGES := emscripten binaryen node-acorn nodejs
-# The tests: a private X server with a window manager and real input, the system-call trace,
-# the package's and the manual pages' checks, the metadata validators and the browser tests.
-TEST_PACKAGES := qt6-qpa-plugins xvfb openbox xdotool x11-xkb-utils strace file \
+# The tests: a private X server with a window manager and real input; the two Wayland
+# sessions, sway headless (wayvnc for its input devices, wtype for keys, grim for the screen,
+# jq to read its window tree) and weston inside an Xvfb, with the program on Qt's Wayland
+# plugin; the system-call trace, the package's and the manual pages' checks, the metadata
+# validators and the browser tests.
+TEST_PACKAGES := qt6-qpa-plugins qt6-wayland xvfb openbox xdotool x11-xkb-utils \
+                 sway wayvnc wtype grim jq weston util-linux strace file \
                  desktop-file-utils appstream lintian man-db groff-base nodejs chromium
-# The benchmarks' GIF comparison, and the CPU hog of `make test-stress`.
-BENCH_PACKAGES := gifsicle xvfb openbox
+# The benchmarks' GIF comparison, the X11 and sway sessions they run the window in, and the
+# CPU hog of `make test-stress`.
+BENCH_PACKAGES := gifsicle xvfb openbox qt6-wayland sway wayvnc wtype grim jq util-linux
 STRESS_PACKAGES := stress-ng
 PACKAGES := $(sort $(BUILD_PACKAGES) $(RUN_PACKAGES) $(WEB_PACKAGES) $(TEST_PACKAGES) \
                    $(BENCH_PACKAGES) $(STRESS_PACKAGES))
@@ -103,10 +108,12 @@ test-asan: build-deps test-deps
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure --no-tests=error -j $(JOBS) --label-exclude '^web$$'
 
-# Benchmarks, then start-up and memory against the floor program under Xvfb, then the web
-# page in headless Chromium; see BENCHMARKS.md.
+# Benchmarks, then start-up and memory against the floor program under Xvfb, the pace on X11
+# and on Wayland (sway) and the CPU share at the start pace on sway, then the web page in
+# headless Chromium; see BENCHMARKS.md.
 bench: build web bench-deps node_modules/.package-lock.json
-	$(BUILD_DIR)/bin/valvetrain-bench --startup-runs=10 --pause-lateness --json=$(BUILD_DIR)/bench.json
+	$(BUILD_DIR)/bin/valvetrain-bench --startup-runs=10 --pause-lateness --sessions \
+	  --json=$(BUILD_DIR)/bench.json
 	VALVETRAIN_PAGE=$(WEB_DIR)/valvetrain.html node web/page_bench.mjs
 
 # A Debian package in build/package/.

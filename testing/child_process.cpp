@@ -113,7 +113,6 @@ std::vector<std::string> EnvironmentWith(const std::vector<std::string>& overrid
 
 namespace {
 
-// Reads `fd` until its end or `deadline`, then waits for `child` until `deadline`.
 std::string ReadToEnd(int fd, Clock::time_point deadline) {
   std::string text;
   char buffer[4096];

@@ -18,6 +18,12 @@ bool DisplaySession::Run(const std::vector<std::string>& argv) const {
   return RunCommand(argv, Environment(), std::chrono::seconds(30)).status == 0;
 }
 
+std::optional<std::string> DisplaySession::Output(const std::vector<std::string>& argv,
+                                                  const std::vector<std::string>& overrides,
+                                                  milliseconds timeout) const {
+  return CommandOutput(ProgramCommand(argv), Environment(overrides), timeout);
+}
+
 std::unique_ptr<DisplaySession> StartSession(SessionKind kind, SessionOptions options) {
   switch (kind) {
     case SessionKind::kX11:

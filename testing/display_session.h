@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,12 @@ class DisplaySession {
   // Runs a helper (an input tool, a keyboard layout tool) as a client of this session to its
   // end; true if it exited with 0 within 30 seconds.
   bool Run(const std::vector<std::string>& argv) const;
+
+  // Runs `argv` as Start() does, to its end; what it wrote to standard output, or nullopt if it
+  // did not exit with 0 within `timeout`.
+  std::optional<std::string> Output(const std::vector<std::string>& argv,
+                                    const std::vector<std::string>& overrides,
+                                    std::chrono::milliseconds timeout) const;
 
   // The mapped top-level window whose title is `caption`, or 0 after `timeout`.
   virtual WindowId WaitForWindow(const std::string& caption, std::chrono::milliseconds timeout) = 0;

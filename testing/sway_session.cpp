@@ -21,10 +21,6 @@ using Clock = std::chrono::steady_clock;
 constexpr int kScreenWidth = 1024, kScreenHeight = 768;
 constexpr char kUser[] = "nobody";
 
-// What the pointer may cover from its hot spot: the arrow of a cursor theme up to 32 pixels,
-// its hot spot a few pixels in.
-constexpr int kPointerBefore = 8, kPointerAfter = 40;
-
 std::vector<std::string> AsUser(std::vector<std::string> argv) {
   argv.insert(argv.begin(), {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"});
   return argv;
@@ -115,12 +111,13 @@ std::vector<std::string> SwaySession::ProgramCommand(const std::vector<std::stri
 std::string SwaySession::TracedSocketAddress() const { return "\"" + runtime_ + "/wayland-"; }
 
 std::vector<std::vector<int>> SwaySession::Windows(const std::string& caption, WindowId only) {
-  // Inner area: the container's rectangle (title bar excluded) plus the window's place in it.
+  // The area sway gives the window: the container's rectangle (title bar excluded) and the
+  // window's place in it; then the window's own size as it last told sway.
   const std::string filter =
       ".. | objects | select(.pid? and .pid > 0) | select($c == \"\" or .name == $c)"
       " | select($id == 0 or .id == $id)"
       " | \"\\(.id) \\(.rect.x + .window_rect.x) \\(.rect.y + .window_rect.y)"
-      " \\(.window_rect.width) \\(.window_rect.height)\"";
+      " \\(.window_rect.width) \\(.window_rect.height) \\(.geometry.width) \\(.geometry.height)\"";
   const std::optional<std::string> out = CommandOutput(
       {"sh", "-c",
        "swaymsg -t get_tree | jq -r --arg c \"$0\" --argjson id \"$1\" '" + filter + "'", caption,
@@ -131,7 +128,7 @@ std::vector<std::vector<int>> SwaySession::Windows(const std::string& caption, W
   std::istringstream lines(*out);
   for (std::string line; std::getline(lines, line);) {
     std::istringstream fields(line);
-    std::vector<int> values(5);
+    std::vector<int> values(7);
     for (int& v : values) fields >> v;
     if (fields) windows.push_back(values);
   }
@@ -143,11 +140,9 @@ Geometry SwaySession::SettledGeometry(WindowId window) {
   Geometry last;
   int same = 0;
   while (same < 3 && Clock::now() < deadline) {
-    const auto windows = Windows("", window);
-    if (windows.empty()) return {};
-    const Geometry now{windows[0][1], windows[0][2], windows[0][3], windows[0][4]};
-    same = now.x == last.x && now.y == last.y && now.width == last.width &&
-                   now.height == last.height && now.width > 0
+    const Geometry now = PlacedGeometry(window);
+    same = now.width > 0 && now.x == last.x && now.y == last.y && now.width == last.width &&
+                   now.height == last.height
                ? same + 1
                : 1;
     last = now;
@@ -156,6 +151,40 @@ Geometry SwaySession::SettledGeometry(WindowId window) {
   if (same < 3) return {};
   geometry_[window] = last;
   return last;
+}
+
+Geometry SwaySession::PlacedGeometry(WindowId window) {
+  const auto windows = Windows("", window);
+  if (windows.empty() || windows[0][3] <= 0 || windows[0][4] <= 0) return {};
+  const std::vector<int>& w = windows[0];
+  const Geometry area{w[1], w[2], w[3], w[4]};
+  // A window smaller than its area sits in the middle of it, one that fills it at its top
+  // left; which of the two, the pixels tell: sway keeps the size a window last gave even when
+  // the window has since drawn itself as large as its area.
+  const int width = w[5] > 0 ? std::min(w[5], area.width) : area.width;
+  const int height = w[6] > 0 ? std::min(w[6], area.height) : area.height;
+  const Geometry middle{area.x + (area.width - width) / 2, area.y + (area.height - height) / 2,
+                        width, height};
+  Capture seen = Grab(area.x, area.y, area.width, area.height);
+  if (seen.pixels.empty()) return {};
+  HidePointer(seen, area.x, area.y, cursor_x_, cursor_y_);
+  const auto inner = FindInnerArea(seen);
+  if (inner && *inner == std::pair{2, 2}) return area;
+  // Not seen at all (a scale other than 1 draws no 200 x 400 picture): where sway puts it.
+  return middle;
+}
+
+Capture SwaySession::Grab(int left, int top, int width, int height) const {
+  const std::optional<std::string> image =
+      CommandOutput({"grim", "-t", "ppm", "-g",
+                     std::to_string(left) + "," + std::to_string(top) + " " +
+                         std::to_string(width) + "x" + std::to_string(height),
+                     "-"},
+                    Environment(), kSlowTool);
+  if (!image) return {};
+  Capture capture = FromPpm(*image);
+  if (capture.width != width || capture.height != height) return {};
+  return capture;
 }
 
 WindowId SwaySession::WaitForWindow(const std::string& caption, milliseconds timeout) {
@@ -195,13 +224,7 @@ Capture SwaySession::CaptureArea(WindowId window, int x, int y, int width, int h
   Capture capture = FromPpm(*image);
   if (capture.width != width || capture.height != height) return {};
   // The compositor draws the pointer into what grim reads.
-  for (int py = std::max(0, cursor_y_ - kPointerBefore - top);
-       py < std::min(height, cursor_y_ + kPointerAfter - top); ++py) {
-    for (int px = std::max(0, cursor_x_ - kPointerBefore - left);
-         px < std::min(width, cursor_x_ + kPointerAfter - left); ++px) {
-      capture.pixels[static_cast<size_t>(py) * width + px] = kHiddenPixel;
-    }
-  }
+  HidePointer(capture, left, top, cursor_x_, cursor_y_);
   return capture;
 }
 
@@ -212,20 +235,16 @@ void SwaySession::SendCloseRequest(WindowId window) {
 }
 
 bool SwaySession::Request(WindowId window, const std::string& command) {
-  const Geometry before = SettledGeometry(window);
-  if (before.width == 0 || !Command("[con_id=" + std::to_string(window) + "] " + command)) {
+  const auto before = Windows("", window);
+  if (before.empty() || !Command("[con_id=" + std::to_string(window) + "] " + command)) {
     return false;
   }
-  // The window's new geometry comes once the program has answered: wait for it to change, and
-  // take a window that stays put a while as one that did not.
+  // The window's new area and size come once the program has answered: wait for them to
+  // change, and take a window that stays as it was a while as one that did not.
   const auto deadline = Clock::now() + std::chrono::seconds(5);
   while (Clock::now() < deadline) {
-    const auto windows = Windows("", window);
-    if (windows.empty()) break;
-    if (windows[0][1] != before.x || windows[0][2] != before.y || windows[0][3] != before.width ||
-        windows[0][4] != before.height) {
-      break;
-    }
+    const auto now = Windows("", window);
+    if (now.empty() || now[0] != before[0]) break;
     std::this_thread::sleep_for(milliseconds(30));
   }
   SettledGeometry(window);

@@ -51,11 +51,14 @@ class SwaySession final : public DisplaySession {
   std::vector<std::string> ProgramCommand(const std::vector<std::string>& argv) const override;
 
  private:
-  // The windows named `caption` ("" for any) as "id x y width height" lines: the inner area's
-  // position on the screen and its size.
+  // The windows named `caption` ("" for any), each as its id, the area sway gives it (x, y,
+  // width, height on the screen) and the size it last gave itself.
   std::vector<std::vector<int>> Windows(const std::string& caption, WindowId only = 0);
-  // The geometry once sway has given the same one three times in a row; width 0 if it never
-  // settled.
+  // Where the window is now and its size, from sway's tree and the surface seen on screen.
+  Geometry PlacedGeometry(WindowId window);
+  // The screen's pixels in an area, the pointer not masked; empty if grim failed.
+  Capture Grab(int left, int top, int width, int height) const;
+  // The geometry once three looks in a row agree on it; width 0 if they never do.
   Geometry SettledGeometry(WindowId window);
   bool Command(const std::string& command);
   // Runs a command on `window` and waits for its geometry to settle after it.

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 
@@ -68,6 +69,44 @@ Capture FromPpm(const std::string& image) {
                              rgb[3 * i + 2]);
   }
   return capture;
+}
+
+void HidePointer(Capture& capture, int left, int top, int pointer_x, int pointer_y) {
+  constexpr int kBefore = 8, kAfter = 40;
+  for (int y = std::max(0, pointer_y - kBefore - top);
+       y < std::min(capture.height, pointer_y + kAfter - top); ++y) {
+    for (int x = std::max(0, pointer_x - kBefore - left);
+         x < std::min(capture.width, pointer_x + kAfter - left); ++x) {
+      capture.pixels[static_cast<size_t>(y) * capture.width + x] = kHiddenPixel;
+    }
+  }
+}
+
+std::optional<std::pair<int, int>> FindInnerArea(const Capture& screen) {
+  auto black_or_white = [&](int x, int y) {
+    return screen.at(x, y) == 0 || screen.at(x, y) == 0xFFFFFF;
+  };
+  auto inside = [&](int x, int y) {
+    return screen.at(x, y) == kHiddenPixel || black_or_white(x, y);
+  };
+  auto frame = [&](int x, int y) { return !black_or_white(x, y); };
+  auto inner_at = [&](int x, int y) {
+    for (int i = 0; i < 200; ++i) {
+      if (!inside(x + i, y) || !inside(x + i, y + 399) || !frame(x + i, y - 1)) return false;
+    }
+    for (int j = 0; j < 400; ++j) {
+      if (!inside(x, y + j) || !inside(x + 199, y + j) || !frame(x - 1, y + j)) return false;
+    }
+    return true;
+  };
+  for (int y = 1; y + 400 <= screen.height; ++y) {
+    for (int x = 1; x + 200 <= screen.width; ++x) {
+      if (inside(x, y) && frame(x - 1, y) && frame(x, y - 1) && inner_at(x, y)) {
+        return std::pair{x, y};
+      }
+    }
+  }
+  return std::nullopt;
 }
 
 std::vector<std::string> WtypeCommand(const std::string& key) {

@@ -2,7 +2,9 @@
 // input and read the screen back.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "testing/display_session.h"
@@ -24,6 +26,16 @@ std::string CopyForEveryone(const std::string& path, const std::string& folder);
 
 // A binary PPM image (P6, 8 bits a channel) as a capture; empty when it is not one.
 Capture FromPpm(const std::string& image);
+
+// Marks as kHiddenPixel what the pointer, its hot spot at (`pointer_x`, `pointer_y`) on the
+// screen, may cover in `capture`, taken with its top-left corner at (`left`, `top`): the arrow
+// of a cursor theme up to 32 pixels, its hot spot a few pixels in.
+void HidePointer(Capture& capture, int left, int top, int pointer_x, int pointer_y);
+
+// Where in `screen` a window's inner area is (its top-left corner): 200 x 400 pixels, black
+// and white along its four edges, in a frame of other colours on the left and at the top; the
+// first one row by row, or nullopt. kHiddenPixel passes for either.
+std::optional<std::pair<int, int>> FindInnerArea(const Capture& screen);
 
 // wtype's command line for a key named as DisplaySession::Key() names it ("alt+F4").
 std::vector<std::string> WtypeCommand(const std::string& key);

@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "testing/wayland_tools.h"
+
 namespace valvetrain::harness {
 namespace {
 
@@ -18,10 +20,6 @@ using Clock = std::chrono::steady_clock;
 constexpr int kScreenWidth = 1024, kScreenHeight = 768;
 constexpr std::uint32_t kDesktop = 0x204060;
 constexpr char kSocket[] = "wayland-1";
-// What weston's pointer may cover from its hot spot.
-constexpr int kPointerBefore = 8, kPointerAfter = 40;
-
-bool BlackOrWhite(std::uint32_t pixel) { return pixel == 0 || pixel == 0xFFFFFF; }
 
 bool SamePlace(const Geometry& a, const Geometry& b) {
   return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
@@ -80,47 +78,22 @@ std::string WestonSession::TracedSocketAddress() const { return "\"" + runtime_ 
 WestonSession::Placement WestonSession::Locate() {
   Capture screen = x11_->CaptureArea(x11_->Root(), 0, 0, kScreenWidth, kScreenHeight);
   if (screen.pixels.empty()) return {};
-  for (int y = std::max(0, cursor_y_ - kPointerBefore);
-       y < std::min(kScreenHeight, cursor_y_ + kPointerAfter); ++y) {
-    for (int x = std::max(0, cursor_x_ - kPointerBefore);
-         x < std::min(kScreenWidth, cursor_x_ + kPointerAfter); ++x) {
-      screen.pixels[static_cast<size_t>(y) * kScreenWidth + x] = kHiddenPixel;
-    }
-  }
-  // Under the pointer, a pixel may be whatever is asked of it.
-  auto inside = [&](int x, int y) {
-    return screen.at(x, y) == kHiddenPixel || BlackOrWhite(screen.at(x, y));
-  };
-  auto frame = [&](int x, int y) { return !BlackOrWhite(screen.at(x, y)); };
-  // The inner area: black and white along its four edges, a frame of other colours left of it
-  // and above.
-  auto inner_at = [&](int x, int y) {
-    for (int i = 0; i < 200; ++i) {
-      if (!inside(x + i, y) || !inside(x + i, y + 399) || !frame(x + i, y - 1)) return false;
-    }
-    for (int j = 0; j < 400; ++j) {
-      if (!inside(x, y + j) || !inside(x + 199, y + j) || !frame(x - 1, y + j)) return false;
-    }
-    return true;
-  };
-  for (int y = 1; y + 400 <= kScreenHeight; ++y) {
-    for (int x = 1; x + 200 <= kScreenWidth; ++x) {
-      if (!inside(x, y) || !frame(x - 1, y) || !frame(x, y - 1) || !inner_at(x, y)) continue;
-      // The decorations reach as far as the desktop does not show.
-      const int row = y + 10, column = x + 10;
-      int left = x, top = y, right = x + 200, bottom = y + 400;
-      while (left > 0 && screen.at(left - 1, row) != kDesktop) --left;
-      while (top > 0 && screen.at(column, top - 1) != kDesktop) --top;
-      while (right < kScreenWidth && screen.at(right, row) != kDesktop) ++right;
-      while (bottom < kScreenHeight && screen.at(column, bottom) != kDesktop) ++bottom;
-      Placement found;
-      found.decorated = {left, top, right - left, bottom - top};
-      const int side = x - 2 - left;
-      found.inner = {x - 2, y - 2, right - side - (x - 2), bottom - side - (y - 2)};
-      return found;
-    }
-  }
-  return {};
+  HidePointer(screen, 0, 0, cursor_x_, cursor_y_);
+  const std::optional<std::pair<int, int>> surface = FindInnerArea(screen);
+  if (!surface) return {};
+  const auto [x, y] = *surface;
+  // The decorations reach as far as the desktop does not show.
+  const int row = y + 10, column = x + 10;
+  int left = x, top = y, right = x + 200, bottom = y + 400;
+  while (left > 0 && screen.at(left - 1, row) != kDesktop) --left;
+  while (top > 0 && screen.at(column, top - 1) != kDesktop) --top;
+  while (right < kScreenWidth && screen.at(right, row) != kDesktop) ++right;
+  while (bottom < kScreenHeight && screen.at(column, bottom) != kDesktop) ++bottom;
+  Placement found;
+  found.decorated = {left, top, right - left, bottom - top};
+  const int side = x - 2 - left;
+  found.inner = {x - 2, y - 2, right - side - (x - 2), bottom - side - (y - 2)};
+  return found;
 }
 
 WestonSession::Placement WestonSession::Settled() {
@@ -157,14 +130,7 @@ Geometry WestonSession::WindowGeometry(WindowId /*window*/) { return Settled().i
 Capture WestonSession::CaptureArea(WindowId /*window*/, int x, int y, int width, int height) {
   const int left = placement_.inner.x + x, top = placement_.inner.y + y;
   Capture capture = x11_->CaptureArea(x11_->Root(), left, top, width, height);
-  if (capture.pixels.empty()) return capture;
-  for (int py = std::max(0, cursor_y_ - kPointerBefore - top);
-       py < std::min(height, cursor_y_ + kPointerAfter - top); ++py) {
-    for (int px = std::max(0, cursor_x_ - kPointerBefore - left);
-         px < std::min(width, cursor_x_ + kPointerAfter - left); ++px) {
-      capture.pixels[static_cast<size_t>(py) * width + px] = kHiddenPixel;
-    }
-  }
+  HidePointer(capture, left, top, cursor_x_, cursor_y_);
   return capture;
 }
 
