@@ -26,6 +26,8 @@ std::map<int, double> PassRatesIn(harness::SessionKind kind, const std::string& 
   }
   const std::string filter = "--benchmark_filter=^BM_PassAt/(" + alternatives + ")/";
   const auto session = harness::StartSession(kind);
+  // The pointer over the window would set its own pause count.
+  if (!session->ParkPointer()) return {};
   const std::string platform = kind == harness::SessionKind::kX11 ? "xcb" : "wayland";
   const std::optional<std::string> out =
       session->Output({bench, filter}, {"QT_QPA_PLATFORM=" + platform}, std::chrono::minutes(10));
