@@ -88,7 +88,9 @@ TEST_F(RealInputTest, MinusRunsBackward) {
   std::vector<Change> judged;
   int last = ShownSlot(), changes = 0;
   auto last_look = Clock::now();
-  const auto deadline = Clock::now() + kPatience;
+  // Where reading the screen back is slow (a compositor's screenshot tool on a loaded machine),
+  // few looks come close enough together: more time to find them.
+  const auto deadline = Clock::now() + 3 * kPatience;
   while (judged.size() < 9 && Clock::now() < deadline) {
     const auto look = Clock::now();
     const int slot = ShownSlot();

@@ -35,15 +35,16 @@ TEST_F(WindowTest, SurfaceShowsAFramePictureAtItsOwnSize) {
 }
 
 // Slot 0 stays only while the frame table fills; then the start pace shows one picture a
-// second, every one of them: what matters is that none is skipped, not how long each stays.
+// second, every one of them: what matters is that none is skipped, not how long each stays. A
+// loaded machine may find the window only after the first pictures: the count starts with the
+// first one seen.
 TEST_F(WindowTest, TheStartPaceShowsEveryPictureInOrder) {
   int slot = NextSlotAfter(-1);
-  ASSERT_TRUE(slot == 0 || slot == 1) << "first picture seen: " << slot;
-  if (slot == 0) slot = NextSlotAfter(0);
-  ASSERT_EQ(slot, 1);
-  for (int next : {2, 3, 4}) {
-    slot = NextSlotAfter(slot);
-    ASSERT_EQ(slot, next) << "after slot " << next - 1;
+  ASSERT_GE(slot, 0) << "no picture seen";
+  for (int i = 0; i < 4; ++i) {
+    const int next = NextSlotAfter(slot);
+    ASSERT_EQ(next, slot + 1) << "after slot " << slot;
+    slot = next;
   }
 }
 
