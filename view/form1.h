@@ -15,13 +15,15 @@ namespace valvetrain {
 
 inline constexpr char kCaption[] = "Korvane In3Lifts SpaceBar+-/*mouse,. ESC";
 
-// A 204 x 402 client area with a title bar and no title-bar buttons. Exec() handles
-// events until the window first becomes active (or has been on screen for
-// kStartWithoutActivation without becoming active, as under a window manager that gives new
-// windows no focus), then runs the animation until the program ends. The program ends through
-// End(), which the window system's close request calls too, as do Escape and a double-click
-// on the surface. Every pointer movement reaches the move handler: the toolkit's merging of
-// queued movements is switched off.
+// A 204 x 402 client area with a title bar and no title-bar buttons; its WindowFrame says who draws
+// the title bar and which sizes the window takes. A picture shown is on its way to the display
+// before the controller's pause starts, as are repaints made while handling events; nothing waits
+// for the display to show them. Exec() handles events until the window first becomes active (or has
+// been on screen for kStartWithoutActivation without becoming active, as under a window manager
+// that gives new windows no focus), then runs the animation until the program ends. The program
+// ends through End(), which the window system's close request calls too, as do Escape and a
+// double-click on the surface. Every pointer movement reaches the move handler: the toolkit's
+// merging of queued movements is switched off.
 class Form1 final : public QWidget, private WindowToolkit {
  public:
   static constexpr std::chrono::milliseconds kStartWithoutActivation{300};
