@@ -56,6 +56,7 @@ SwaySession::SwaySession() {
                        "XDG_RUNTIME_DIR=" + runtime_, "HOME=" + home, "WLR_BACKENDS=headless",
                        "WLR_LIBINPUT_NO_DEVICES=1", "WLR_RENDERER=pixman"});
   sway_ = ChildProcess(AsUser({"sway", "-c", folder_ + "/config"}), env);
+  FavourProcess(sway_.pid());
   const auto deadline = Clock::now() + std::chrono::seconds(30);
   while (access(ready.c_str(), F_OK) != 0) {
     if (!sway_.running() || Clock::now() > deadline) throw std::runtime_error("sway did not start");

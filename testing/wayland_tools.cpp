@@ -2,6 +2,7 @@
 
 #include <netinet/in.h>
 #include <pwd.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +12,8 @@
 #include <sstream>
 
 namespace valvetrain::harness {
+
+bool FavourProcess(pid_t pid) { return setpriority(PRIO_PROCESS, pid, -10) == 0; }
 
 bool ChangeOwner(const std::string& path, const std::string& user) {
   const passwd* entry = getpwnam(user.c_str());

@@ -2,6 +2,8 @@
 // input and read the screen back.
 #pragma once
 
+#include <sys/types.h>
+
 #include <optional>
 #include <string>
 #include <utility>
@@ -13,6 +15,11 @@ namespace valvetrain::harness {
 
 // How long a session waits for one of its tools (swaymsg, grim, wtype) to answer.
 inline constexpr milliseconds kSlowTool{30'000};
+
+// Lets process `pid` run ahead of the programs on a loaded machine, as a desktop's compositor
+// does: under the CPU hog of the stress tests it would otherwise fall behind and skip pictures
+// that the program sent it in time. False if it cannot.
+bool FavourProcess(pid_t pid);
 
 // Gives `path` to `user` and the user's own group; false if it cannot.
 bool ChangeOwner(const std::string& path, const std::string& user);

@@ -42,6 +42,9 @@ WestonSession::WestonSession() {
                           "--width=1024", "--height=768", "-c", runtime_ + "/weston.ini"},
                          EnvironmentWith({"DISPLAY=" + x11_->display(), "WAYLAND_DISPLAY",
                                           "XDG_RUNTIME_DIR=" + runtime_}));
+  // The X server shows what weston draws: both are the compositor here.
+  FavourProcess(weston_.pid());
+  FavourProcess(x11_->server_pid());
   // Ready once its output shows the desktop, which its shell draws last.
   const auto deadline = Clock::now() + std::chrono::seconds(30);
   for (;;) {

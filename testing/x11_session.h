@@ -21,6 +21,8 @@ class XSession final : public DisplaySession {
 
   // ":N".
   const std::string& display() const { return display_; }
+  // The X server's process.
+  pid_t server_pid() const { return xvfb_.pid(); }
 
   std::string Kind() const override { return "x11"; }
   std::vector<std::string> Environment(
