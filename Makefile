@@ -7,18 +7,25 @@ JOBS ?= $(shell nproc)
 # What each step needs, as Debian 12 packages. The build: a compiler, CMake, Qt and the
 # libraries the programs link, and for what `make build` builds beside them (tests,
 # benchmarks, manual pages, the package) GoogleTest, Google Benchmark, scdoc and dpkg-dev.
-BUILD_PACKAGES := cmake make g++ pkg-config qt6-base-dev libxcb1-dev zlib1g-dev libgif-dev \
-                  libgtest-dev libgmock-dev libbenchmark-dev scdoc dpkg-dev gzip
-# Running the program.
-RUN_PACKAGES := qt6-qpa-plugins
+BUILD_PACKAGES := cmake make g++ pkg-config qt6-base-dev qt6-base-private-dev libxcb1-dev \
+                  libwayland-dev zlib1g-dev libgif-dev libgtest-dev libgmock-dev libbenchmark-dev \
+                  scdoc dpkg-dev gzip
+# Running the program: on X11, and natively on a Wayland desktop.
+RUN_PACKAGES := qt6-qpa-plugins qt6-wayland
 # The web page.
 WEB_PACKAGES := emscripten binaryen node-acorn nodejs
-# The tests: a private X server with a window manager and real input, the system-call trace,
-# the package's and the manual pages' checks, the metadata validators and the browser tests.
-TEST_PACKAGES := qt6-qpa-plugins xvfb openbox xdotool x11-xkb-utils strace file \
+# The tests: a private X server with a window manager and real input; the two Wayland
+# sessions, sway headless (wayvnc for its input devices, wtype for keys, grim for the screen,
+# jq to read its window tree) and weston inside an Xvfb, with the program on Qt's Wayland
+# plugin; the system-call trace, the package's and the manual pages' checks, the metadata
+# validators and the browser tests.
+TEST_PACKAGES := qt6-qpa-plugins qt6-wayland xvfb openbox xdotool x11-xkb-utils \
+                 sway wayvnc wtype grim jq weston util-linux strace file \
                  desktop-file-utils appstream lintian man-db groff-base nodejs chromium firefox-esr
-# The benchmarks' GIF comparison, and the CPU hog of `make test-stress`.
-BENCH_PACKAGES := gifsicle xvfb openbox
+# The benchmarks' GIF comparison, the X11 and sway sessions they run the window in, the
+# browsers they run the page in, and the CPU hog of `make test-stress`.
+BENCH_PACKAGES := gifsicle xvfb openbox xdotool qt6-wayland sway wayvnc wtype grim jq util-linux \
+                  nodejs chromium firefox-esr
 STRESS_PACKAGES := stress-ng
 PACKAGES := $(sort $(BUILD_PACKAGES) $(RUN_PACKAGES) $(WEB_PACKAGES) $(TEST_PACKAGES) \
                    $(BENCH_PACKAGES) $(STRESS_PACKAGES))
@@ -102,10 +109,12 @@ test-asan: build-deps test-deps
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure --no-tests=error -j $(JOBS) --label-exclude '^web$$'
 
-# Benchmarks, then start-up and memory against the floor program under Xvfb, then the web
-# page in headless Chromium; see BENCHMARKS.md.
+# Benchmarks, then start-up and memory against the floor program under Xvfb, the pace on X11
+# and on Wayland (sway) and the CPU share at the start pace on sway, then the web page in
+# headless Chromium and Firefox beside the desktop window; see BENCHMARKS.md.
 bench: build web bench-deps node_modules/.package-lock.json
-	$(BUILD_DIR)/bin/valvetrain-bench --startup-runs=10 --pause-lateness --json=$(BUILD_DIR)/bench.json
+	$(BUILD_DIR)/bin/valvetrain-bench --startup-runs=10 --pause-lateness --sessions \
+	  --json=$(BUILD_DIR)/bench.json
 	VALVETRAIN_PAGE=$(WEB_DIR)/valvetrain.html VALVETRAIN_BIN=$(BUILD_DIR)/bin node web/page_bench.mjs
 
 # A Debian package in build/package/.

@@ -121,9 +121,10 @@ StartupComparison CompareStartup(const std::string& program, const std::string& 
   return result;
 }
 
-IdleShares CompareIdleCost(const std::string& program, const std::string& floor, int seconds) {
+IdleShares CompareIdleCost(const std::string& program, const std::string& floor, int seconds,
+                           harness::SessionKind kind) {
   const PictureTests tests = MakePictureTests();
-  const auto session = harness::StartSession(harness::SessionKind::kX11);
+  const auto session = harness::StartSession(kind);
   IdleShares shares;
   shares.program = CpuShare(*session, {program}, kProgramCaption, tests.program, seconds);
   shares.floor = CpuShare(*session, {floor, "--idle"}, kFloorCaption, tests.floor, seconds);

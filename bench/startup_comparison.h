@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "testing/display_session.h"
+
 namespace valvetrain {
 
 struct StartupFigures {
@@ -24,12 +26,14 @@ StartupComparison CompareStartup(const std::string& program, const std::string& 
 
 // The share of one core that `program` (at its start pace, no input) and `floor` (started with
 // --idle: its window shown, nothing to do) use over `seconds` once their first picture is on
-// screen, from the process's CPU time in /proc; in an X11 session (Xvfb with openbox).
+// screen, from the process's CPU time in /proc; in a session of `kind` (by default X11: Xvfb
+// with openbox).
 struct IdleShares {
   double program = 0;
   double floor = 0;
 };
-IdleShares CompareIdleCost(const std::string& program, const std::string& floor, int seconds);
+IdleShares CompareIdleCost(const std::string& program, const std::string& floor, int seconds,
+                           harness::SessionKind kind = harness::SessionKind::kX11);
 
 double Median(std::vector<double> values);
 

@@ -16,6 +16,7 @@
 
 #include "bench/floor_window.h"
 #include "bench/gif_comparison.h"
+#include "bench/session_comparison.h"
 #include "bench/startup_comparison.h"
 #include "controller/step_clock.h"
 #include "exporter/export.h"
@@ -193,9 +194,11 @@ using valvetrain::StartupComparison;
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   // Our own options: --startup-runs=N (0 skips the start-up comparison and the idle cost),
-  // --pause-lateness (1,000 pauses of 10 ms) and --json=FILE.
+  // --pause-lateness (1,000 pauses of 10 ms), --sessions (passes per second on X11 and on
+  // Wayland, and the CPU share at the start pace on Wayland) and --json=FILE.
   int startup_runs = 0;
   bool pause_lateness = false;
+  bool sessions = false;
   std::string json_path;
   std::vector<char*> args;
   for (int i = 0; i < argc; ++i) {
@@ -204,6 +207,8 @@ int main(int argc, char** argv) {
       startup_runs = std::stoi(arg.substr(15));
     } else if (arg == "--pause-lateness") {
       pause_lateness = true;
+    } else if (arg == "--sessions") {
+      sessions = true;
     } else if (arg.rfind("--json=", 0) == 0) {
       json_path = arg.substr(7);
     } else {
@@ -299,6 +304,28 @@ int main(int argc, char** argv) {
     goals.push_back({"CPU share at the start pace, valvetrain (10 s)", idle.program, "", "<= 0.02",
                      idle.program <= 0.02});
     goals.push_back({"CPU share of an idle window, floor (10 s)", idle.floor, "", "", true});
+  }
+
+  if (sessions) {
+    const std::string folder = ProgramFolder();
+    for (auto kind :
+         {valvetrain::harness::SessionKind::kX11, valvetrain::harness::SessionKind::kSway}) {
+      const std::vector<int> pause_counts = {1000000, 16156, 1000};
+      const auto rates = valvetrain::PassRatesIn(kind, folder + "/valvetrain-bench", pause_counts);
+      for (int k : pause_counts) {
+        const auto found = rates.find(k);
+        goals.push_back({"passes per second, k=" + std::to_string(k) + ", " +
+                             valvetrain::SessionName(kind) + " session",
+                         found == rates.end() ? 0 : found->second, "/s",
+                         found == rates.end() ? "measured" : "", found != rates.end()});
+      }
+    }
+    const valvetrain::IdleShares idle =
+        valvetrain::CompareIdleCost(folder + "/valvetrain", folder + "/valvetrain-floor", 10,
+                                    valvetrain::harness::SessionKind::kSway);
+    goals.push_back({"CPU share at the start pace, valvetrain, sway (10 s)", idle.program, "",
+                     "<= 0.02", idle.program <= 0.02});
+    goals.push_back({"CPU share of an idle window, floor, sway (10 s)", idle.floor, "", "", true});
   }
 
   std::printf("\n%-52s %12s  %-14s %s\n", "figure", "value", "goal", "");

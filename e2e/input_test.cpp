@@ -66,6 +66,14 @@ TEST_F(RealInputTest, KeysStopStepAndSwitchTheLiftSetting) {
   }
 }
 
+// A pointer that arrives over the surface in one step, from outside the window, sets the pace
+// as a movement there does: the surface's top-left corner asks for no pause.
+TEST_F(RealInputTest, APointerJumpingIntoTheWindowSetsThePace) {
+  WaitUntilAnimating();
+  MoveTo(2, 2);  // from the screen's corner, where the test began
+  EXPECT_TRUE(FullPaceSeen(Clock::now() + kPatience)) << "the pace stayed at the start pace";
+}
+
 TEST_F(RealInputTest, MinusRunsBackward) {
   WaitUntilAnimating();
   MoveTo(201, 401);  // the slowest pace the surface offers: at least 16.157 ms a pass
@@ -80,7 +88,9 @@ TEST_F(RealInputTest, MinusRunsBackward) {
   std::vector<Change> judged;
   int last = ShownSlot(), changes = 0;
   auto last_look = Clock::now();
-  const auto deadline = Clock::now() + kPatience;
+  // Where reading the screen back is slow (a compositor's screenshot tool on a loaded machine),
+  // few looks come close enough together: more time to find them.
+  const auto deadline = Clock::now() + 3 * kPatience;
   while (judged.size() < 9 && Clock::now() < deadline) {
     const auto look = Clock::now();
     const int slot = ShownSlot();
@@ -212,9 +222,15 @@ class DeadKeysTest : public RealInputTest {
  protected:
   static void SetUpTestSuite() {
     RealInputTest::SetUpTestSuite();
-    ASSERT_TRUE(session_->SetKeyboardLayout("us", "intl"));
+    if (session_->Lacks(DisplaySession::Feature::kKeyboardLayout).empty()) {
+      ASSERT_TRUE(session_->SetKeyboardLayout("us", "intl"));
+    }
   }
-  void SetUp() override { StartProgram({VALVETRAIN_PROGRAM}, {"LC_ALL=C.UTF-8", "QT_IM_MODULE"}); }
+  void SetUp() override {
+    const std::string lacks = session_->Lacks(DisplaySession::Feature::kKeyboardLayout);
+    if (!lacks.empty()) GTEST_SKIP() << lacks;
+    StartProgram({VALVETRAIN_PROGRAM}, {"LC_ALL=C.UTF-8", "QT_IM_MODULE"});
+  }
 };
 
 TEST_F(DeadKeysTest, ComposedCharactersAreNotTheKeysThatMadeThem) {

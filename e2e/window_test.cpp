@@ -1,6 +1,7 @@
 // The real program's window in a display session with a window manager.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <thread>
 
 #include "testing/program_test.h"
@@ -33,7 +34,76 @@ TEST_F(WindowTest, SurfaceShowsAFramePictureAtItsOwnSize) {
   EXPECT_NE(border.at(0, 0), 0xFFFFFFu);
 }
 
+// Slot 0 stays only while the frame table fills; then the start pace shows one picture a
+// second, every one of them: what matters is that none is skipped, not how long each stays. A
+// loaded machine may find the window only after the first pictures: the count starts with the
+// first one seen.
+TEST_F(WindowTest, TheStartPaceShowsEveryPictureInOrder) {
+  int slot = NextSlotAfter(-1);
+  ASSERT_GE(slot, 0) << "no picture seen";
+  for (int i = 0; i < 4; ++i) {
+    const int next = NextSlotAfter(slot);
+    ASSERT_EQ(next, slot + 1) << "after slot " << slot;
+    slot = next;
+  }
+}
+
+// What a user or the compositor may ask of the window besides closing it: the program keeps
+// running, its surface stays at the top left of the window at its own size, still animating,
+// and whatever the window has beside and below it is one plain colour.
+TEST_F(WindowTest, MaximizeAndFullscreenRequestsLeaveTheSurfaceAtTheTopLeft) {
+  const struct {
+    const char* name;
+    bool (DisplaySession::*request)(WindowId);
+    DisplaySession::Feature needs;
+  } requests[] = {
+      {"maximize", &DisplaySession::Maximize, DisplaySession::Feature::kMaximize},
+      {"fullscreen", &DisplaySession::Fullscreen, DisplaySession::Feature::kFullscreen},
+  };
+  for (const auto& r : requests) {
+    SCOPED_TRACE(r.name);
+    if (!session_->Lacks(r.needs).empty()) {
+      std::printf("%s: skipped: %s\n", r.name, session_->Lacks(r.needs).c_str());
+      continue;
+    }
+    if (!program_.running()) StartProgram({VALVETRAIN_PROGRAM});
+    if (HasFatalFailure()) return;
+    WaitUntilAnimating();
+    ASSERT_TRUE(((*session_).*r.request)(window_)) << "the request could not be sent";
+    ASSERT_TRUE(program_.running()) << "the request ended the program, status "
+                                    << program_.WaitForExit(milliseconds(0)).value_or(-1);
+    const Geometry window = session_->WindowGeometry(window_);
+    ASSERT_GE(window.width, 204);
+    ASSERT_GE(window.height, 402);
+    const int first = NextSlotAfter(-1);
+    EXPECT_GE(first, 0) << "no frame picture in the inner area at (2, 2)";
+    EXPECT_GE(NextSlotAfter(first), 0)
+        << "the animation stopped" << (program_.running() ? "" : ": the program has ended");
+    const std::vector<Capture> around = {
+        window.width > 204
+            ? session_->CaptureArea(window_, 204, 0, window.width - 204, window.height)
+            : Capture{},
+        window.height > 402 ? session_->CaptureArea(window_, 0, 402, 204, window.height - 402)
+                            : Capture{}};
+    std::uint32_t plain = kHiddenPixel;
+    int other = 0;
+    for (const Capture& area : around) {
+      for (std::uint32_t pixel : area.pixels) {
+        if (pixel == kHiddenPixel) continue;
+        if (plain == kHiddenPixel) plain = pixel;
+        other += pixel != plain;
+      }
+    }
+    EXPECT_EQ(other, 0) << window.width << " x " << window.height << ": " << other
+                        << " pixels beside or below the surface differ from the first, " << std::hex
+                        << plain;
+    EXPECT_EQ(EndProgram(), 0);
+  }
+}
+
 TEST_F(WindowTest, TheWindowSystemsCloseRequestEndsTheProgramWithStatusZero) {
+  const std::string lacks = session_->Lacks(DisplaySession::Feature::kCloseRequest);
+  if (!lacks.empty()) GTEST_SKIP() << lacks;
   RunAtFullPace();
   session_->SendCloseRequest(window_);
   const std::optional<int> status = ExitStatus();
@@ -42,6 +112,8 @@ TEST_F(WindowTest, TheWindowSystemsCloseRequestEndsTheProgramWithStatusZero) {
 }
 
 TEST_F(WindowTest, AltF4EndsTheProgramWithStatusZero) {
+  const std::string lacks = session_->Lacks(DisplaySession::Feature::kCloseKey);
+  if (!lacks.empty()) GTEST_SKIP() << lacks;
   RunAtFullPace();
   ASSERT_TRUE(session_->Key("alt+F4"));
   const std::optional<int> status = ExitStatus();
@@ -55,11 +127,12 @@ TEST_F(WindowTest, ScaleFactorsThatCannotWorkStillGiveAWorkingWindow) {
     SCOPED_TRACE(std::string("QT_SCALE_FACTOR=") + factor);
     StartProgram({VALVETRAIN_PROGRAM}, {std::string("QT_SCALE_FACTOR=") + factor});
     if (HasFatalFailure()) return;
-    const Geometry geometry = session_->WindowGeometry(window_);
-    EXPECT_EQ(geometry.width % 204, 0) << factor << ": a whole scale, " << geometry.width;
+    if (session_->Lacks(DisplaySession::Feature::kSizeAtAnyScale).empty()) {
+      const Geometry geometry = session_->WindowGeometry(window_);
+      EXPECT_EQ(geometry.width % 204, 0) << factor << ": a whole scale, " << geometry.width;
+    }
     EXPECT_TRUE(program_.running()) << factor;
-    session_->SendCloseRequest(window_);
-    EXPECT_EQ(ExitStatus(), 0) << factor;
+    EXPECT_EQ(EndProgram(), 0) << factor;
   }
 }
 

@@ -19,7 +19,14 @@ void SurfaceInput::DoubleClicked(PointerButton button) {
 }
 
 void SurfaceInput::Moved(double x, double y) {
-  held_.Push(SurfaceEvent::Move(SurfaceUnitsAt(x, y)));
+  const bool same_as_entry = entered_at_ == std::pair(x, y);
+  entered_at_.reset();
+  if (!same_as_entry) held_.Push(SurfaceEvent::Move(SurfaceUnitsAt(x, y)));
+}
+
+void SurfaceInput::Entered(double x, double y) {
+  Moved(x, y);
+  entered_at_ = std::pair(x, y);
 }
 
 }  // namespace valvetrain

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <utility>
 
 #include "input/surface_commands.h"
 #include "input/surface_events.h"
@@ -19,6 +21,10 @@ enum class PointerButton { kPrimary, kOther };
 //                          over its visible part
 //   DoubleClicked          a double-click of the primary button
 //   Moved                  every pointer movement, in surface units
+//   Entered                the pointer entering the surface, a movement to where it entered
+//                          (a window system may report no other movement until the next one);
+//                          a movement reported next at that very position is the same one and
+//                          counts once
 class SurfaceInput {
  public:
   void Typed(std::int16_t code);
@@ -26,6 +32,7 @@ class SurfaceInput {
   void Released(PointerButton button, int x, int y);
   void DoubleClicked(PointerButton button);
   void Moved(double x, double y);
+  void Entered(double x, double y);
 
   // Hands everything held to `commands` in the order it came, and holds nothing after.
   void HandTo(SurfaceCommands& commands) { held_.HandTo(commands); }
@@ -34,6 +41,7 @@ class SurfaceInput {
 
  private:
   bool primary_pressed_ = false;
+  std::optional<std::pair<double, double>> entered_at_;  // until the next movement
   SurfaceEventQueue held_;
 };
 

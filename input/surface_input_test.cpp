@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
 #include <vector>
 
 #include "controller/animation_controller.h"
@@ -95,6 +96,57 @@ TEST(SurfaceInputTest, MovementsArriveInSurfaceUnits) {
     input.Moved(c.x, c.y);
     input.HandTo(commands);
     EXPECT_NEAR(state.k, c.k, 0.01f) << c.name;
+  }
+}
+
+TEST(SurfaceInputTest, EnteringIsAMovementToWhereThePointerEntered) {
+  for (const auto& [x, y, k] : {std::tuple(2.0, 2.0, 0.0f), std::tuple(201.0, 401.0, 16156.17f)}) {
+    ControllerState state = Running();
+    SurfaceCommands commands(state);
+    SurfaceInput input;
+    input.Entered(x, y);
+    input.HandTo(commands);
+    EXPECT_NEAR(state.k, k, 0.01f) << x << ", " << y;
+  }
+}
+
+// A window system may report an entry and then a movement to the same spot (X11 does when the
+// pointer jumps in): one movement, not two, or manual mode would take two steps.
+TEST(SurfaceInputTest, AMovementToTheSpotJustEnteredIsNotCountedAgain) {
+  struct Input {
+    bool entry;
+    double x, y;
+  };
+  const struct {
+    const char* name;
+    std::vector<Input> inputs;
+    std::vector<bool> counted;
+  } cases[] = {
+      {"entry, then a move to the same spot", {{true, 20, 30}, {false, 20, 30}}, {true, false}},
+      {"entry, then a move elsewhere", {{true, 20, 30}, {false, 20, 31}}, {true, true}},
+      {"only the first move after the entry",
+       {{true, 20, 30}, {false, 21, 30}, {false, 20, 30}},
+       {true, true, true}},
+      {"two moves to one spot, no entry", {{false, 20, 30}, {false, 20, 30}}, {true, true}},
+      {"a move to where the pointer entered before",
+       {{true, 20, 30}, {false, 20, 30}, {false, 20, 30}},
+       {true, false, true}},
+  };
+  for (const auto& c : cases) {
+    ControllerState state = Running();
+    SurfaceCommands commands(state);
+    SurfaceInput input;
+    for (std::size_t i = 0; i < c.inputs.size(); ++i) {
+      const Input& in = c.inputs[i];
+      state.k = -1;  // no movement gives this pace
+      if (in.entry) {
+        input.Entered(in.x, in.y);
+      } else {
+        input.Moved(in.x, in.y);
+      }
+      input.HandTo(commands);
+      EXPECT_EQ(state.k != -1, c.counted[i]) << c.name << ", input " << i;
+    }
   }
 }
 

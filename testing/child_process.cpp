@@ -111,6 +111,31 @@ std::vector<std::string> EnvironmentWith(const std::vector<std::string>& overrid
   return env;
 }
 
+namespace {
+
+std::string ReadToEnd(int fd, Clock::time_point deadline) {
+  std::string text;
+  char buffer[4096];
+  for (;;) {
+    const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) break;
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, static_cast<int>(left)) <= 0) break;
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n <= 0) break;
+    text.append(buffer, static_cast<size_t>(n));
+  }
+  close(fd);
+  return text;
+}
+
+std::optional<int> WaitUntil(ChildProcess& child, Clock::time_point deadline) {
+  const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now());
+  return child.WaitForExit(std::max(left, milliseconds(0)));
+}
+
+}  // namespace
+
 CommandResult RunCommand(const std::vector<std::string>& argv, const std::vector<std::string>& env,
                          milliseconds timeout) {
   int pipe_fds[2];
@@ -119,22 +144,23 @@ CommandResult RunCommand(const std::vector<std::string>& argv, const std::vector
   close(pipe_fds[1]);
   CommandResult result;
   const auto deadline = Clock::now() + timeout;
-  char buffer[4096];
-  for (;;) {
-    const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now()).count();
-    if (left <= 0) break;
-    pollfd p{pipe_fds[0], POLLIN, 0};
-    if (poll(&p, 1, static_cast<int>(left)) <= 0) break;
-    const ssize_t n = read(pipe_fds[0], buffer, sizeof buffer);
-    if (n <= 0) break;
-    result.standard_error.append(buffer, static_cast<size_t>(n));
-  }
-  close(pipe_fds[0]);
-  const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now());
-  const std::optional<int> status = child.WaitForExit(std::max(left, milliseconds(0)));
-  result.status = status.value_or(-1);
+  result.standard_error = ReadToEnd(pipe_fds[0], deadline);
+  result.status = WaitUntil(child, deadline).value_or(-1);
   result.signalled = child.signal() != 0;
   return result;
+}
+
+std::optional<std::string> CommandOutput(const std::vector<std::string>& argv,
+                                         const std::vector<std::string>& env,
+                                         milliseconds timeout) {
+  int pipe_fds[2];
+  if (pipe2(pipe_fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  ChildProcess child(argv, env, pipe_fds[1]);
+  close(pipe_fds[1]);
+  const auto deadline = Clock::now() + timeout;
+  std::string output = ReadToEnd(pipe_fds[0], deadline);
+  if (WaitUntil(child, deadline) != 0) return std::nullopt;
+  return output;
 }
 
 double ResidentMib(pid_t pid) {

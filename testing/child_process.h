@@ -59,6 +59,11 @@ struct CommandResult {
 CommandResult RunCommand(const std::vector<std::string>& argv, const std::vector<std::string>& env,
                          milliseconds timeout);
 
+// What a command run to its end wrote to standard output, or nullopt if it did not exit with 0
+// within `timeout`.
+std::optional<std::string> CommandOutput(const std::vector<std::string>& argv,
+                                         const std::vector<std::string>& env, milliseconds timeout);
+
 // The resident memory of process `pid` in MiB (VmRSS), or -1 if it cannot be read.
 double ResidentMib(pid_t pid);
 

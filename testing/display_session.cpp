@@ -3,23 +3,35 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "testing/sway_session.h"
+#include "testing/weston_session.h"
 #include "testing/x11_session.h"
 
 namespace valvetrain::harness {
 
 ChildProcess DisplaySession::Start(const std::vector<std::string>& argv,
                                    const std::vector<std::string>& overrides) const {
-  return ChildProcess(argv, Environment(overrides));
+  return ChildProcess(ProgramCommand(argv), Environment(overrides));
 }
 
 bool DisplaySession::Run(const std::vector<std::string>& argv) const {
   return RunCommand(argv, Environment(), std::chrono::seconds(30)).status == 0;
 }
 
+std::optional<std::string> DisplaySession::Output(const std::vector<std::string>& argv,
+                                                  const std::vector<std::string>& overrides,
+                                                  milliseconds timeout) const {
+  return CommandOutput(ProgramCommand(argv), Environment(overrides), timeout);
+}
+
 std::unique_ptr<DisplaySession> StartSession(SessionKind kind, SessionOptions options) {
   switch (kind) {
     case SessionKind::kX11:
       return std::make_unique<XSession>(options);
+    case SessionKind::kSway:
+      return std::make_unique<SwaySession>();
+    case SessionKind::kWeston:
+      return std::make_unique<WestonSession>();
   }
   throw std::invalid_argument("unknown session kind");
 }
@@ -29,6 +41,8 @@ SessionKind SessionKindFromEnvironment() {
   if (name == nullptr || std::string(name).empty() || std::string(name) == "x11") {
     return SessionKind::kX11;
   }
+  if (std::string(name) == "sway") return SessionKind::kSway;
+  if (std::string(name) == "weston") return SessionKind::kWeston;
   throw std::invalid_argument(std::string("VALVETRAIN_TEST_SESSION: no session of kind \"") + name +
                               "\"");
 }

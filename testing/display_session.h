@@ -2,14 +2,16 @@
 // gives its windows the focus), programs started on it, their windows found, read back and
 // closed, and real input sent through the server as a user's devices would send it.
 //
-// The tests use only this interface, so that each can run on every kind of session. Today
-// there is one kind, X11 (Xvfb with openbox, testing/x11_session.h); a Wayland compositor
-// (sway, weston) is another implementation of the same calls.
+// The tests use only this interface, so that each can run on every kind of session: X11 (Xvfb
+// with openbox, testing/x11_session.h), and two Wayland compositors, sway (headless, the
+// compositor draws the title bar; testing/sway_session.h) and weston (inside an Xvfb, the
+// program draws its own title bar; testing/weston_session.h).
 #pragma once
 
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,7 +26,10 @@ struct Geometry {
   int x = 0, y = 0, width = 0, height = 0;
 };
 
-// Pixels of a window area as 0xRRGGBB, row by row; empty when the area could not be read.
+// Pixels of a window area as 0xRRGGBB, row by row; empty when the area could not be read. A
+// pixel the session cannot see through the pointer drawn over it is kHiddenPixel, which any
+// comparison takes for whatever it expects.
+inline constexpr std::uint32_t kHiddenPixel = 0xFF000000;
 struct Capture {
   int width = 0, height = 0;
   std::vector<std::uint32_t> pixels;
@@ -37,7 +42,7 @@ class DisplaySession {
   DisplaySession(const DisplaySession&) = delete;
   DisplaySession& operator=(const DisplaySession&) = delete;
 
-  // "x11", ...: for messages.
+  // "x11", "sway", "weston": for messages.
   virtual std::string Kind() const = 0;
 
   // This process's environment for a client of this session (its display set, every other
@@ -45,13 +50,20 @@ class DisplaySession {
   virtual std::vector<std::string> Environment(
       const std::vector<std::string>& overrides = {}) const = 0;
 
-  // Starts `argv` as a client of this session.
+  // Starts `argv` as a client of this session, as the user the session runs its programs as;
+  // a program that user could not read is run from a copy it can.
   ChildProcess Start(const std::vector<std::string>& argv,
                      const std::vector<std::string>& overrides = {}) const;
 
   // Runs a helper (an input tool, a keyboard layout tool) as a client of this session to its
   // end; true if it exited with 0 within 30 seconds.
   bool Run(const std::vector<std::string>& argv) const;
+
+  // Runs `argv` as Start() does, to its end; what it wrote to standard output, or nullopt if it
+  // did not exit with 0 within `timeout`.
+  std::optional<std::string> Output(const std::vector<std::string>& argv,
+                                    const std::vector<std::string>& overrides,
+                                    std::chrono::milliseconds timeout) const;
 
   // The mapped top-level window whose title is `caption`, or 0 after `timeout`.
   virtual WindowId WaitForWindow(const std::string& caption, std::chrono::milliseconds timeout) = 0;
@@ -62,13 +74,32 @@ class DisplaySession {
   virtual Capture CaptureArea(WindowId window, int x, int y, int width, int height) = 0;
   // Asks the window to close as the window manager's close button or a session manager does.
   virtual void SendCloseRequest(WindowId window) = 0;
+  // Asks for the window to fill the screen as a user would: maximized (where the compositor
+  // has no maximized state, tiled), or fullscreen. True once the request was sent and the
+  // window's geometry has settled; the window keeps its id.
+  virtual bool Maximize(WindowId window) = 0;
+  virtual bool Fullscreen(WindowId window) = 0;
+  // Why this session cannot do what `feature` names, or "" when it can: a test that needs it
+  // skips itself with this reason.
+  enum class Feature {
+    kCloseRequest,
+    kCloseKey,
+    kMaximize,
+    kFullscreen,
+    kKeyboardLayout,
+    kSizeAtAnyScale,  // WindowGeometry() of a window drawn at a scale other than 1
+  };
+  virtual std::string Lacks(Feature /*feature*/) const { return ""; }
 
   // Real input, each call returning once the server has taken it. Keys are named by their X
   // keysym names ("plus", "space", "dead_acute"), with modifiers before a "+" ("alt+F4").
   // False when the input could not be sent.
   virtual bool Key(const std::string& key) = 0;
-  // Moves the pointer to (x, y) in `window`'s coordinates.
+  // Moves the pointer to (x, y) in `window`'s coordinates (outside the window too), in one
+  // step.
   virtual bool MoveTo(WindowId window, int x, int y) = 0;
+  // Moves the pointer to the screen's bottom-right corner, away from every window.
+  virtual bool ParkPointer() = 0;
   // Moves the pointer by (dx, dy) from where it is; each movement of `moves` reaches the server
   // before the next, all sent at once.
   virtual bool MoveBy(const std::vector<std::pair<int, int>>& moves) = 0;
@@ -83,9 +114,13 @@ class DisplaySession {
 
  protected:
   DisplaySession() = default;
+  // The command that runs `argv` as this session's programs run.
+  virtual std::vector<std::string> ProgramCommand(const std::vector<std::string>& argv) const {
+    return argv;
+  }
 };
 
-enum class SessionKind { kX11 };
+enum class SessionKind { kX11, kSway, kWeston };
 
 struct SessionOptions {
   // Without it, nothing gives a new window the focus or decorates it.
@@ -96,7 +131,7 @@ struct SessionOptions {
 // std::runtime_error when it cannot.
 std::unique_ptr<DisplaySession> StartSession(SessionKind kind, SessionOptions options = {});
 
-// The kind named by VALVETRAIN_TEST_SESSION ("x11"), X11 when it is unset; throws
+// The kind named by VALVETRAIN_TEST_SESSION ("x11", "sway", "weston"), X11 when it is unset; throws
 // std::invalid_argument for a name it does not know.
 SessionKind SessionKindFromEnvironment();
 

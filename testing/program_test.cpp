@@ -48,6 +48,9 @@ void ProgramTest::TearDown() {
 
 void ProgramTest::StartProgram(const std::vector<std::string>& argv,
                                const std::vector<std::string>& overrides) {
+  // A window that opens under the pointer gets it at once: only a test that wants that puts
+  // the pointer there.
+  ASSERT_TRUE(session_->ParkPointer());
   program_ = session_->Start(argv, overrides);
   window_ = session_->WaitForWindow(kCaption, kPatience);
   if (window_ != 0u) return;
@@ -114,33 +117,46 @@ void ProgramTest::Click(int repeat) { ASSERT_TRUE(session_->Click(repeat)) << re
 void ProgramTest::RunAtFullPace() {
   // A movement during loading would be overwritten by the start values: wait for the loop.
   WaitUntilAnimating();
+  const auto deadline = Clock::now() + kPatience;
+  bool fast = false;
+  for (int attempt = 0; Clock::now() < deadline && !fast; ++attempt) {
+    MoveTo(2 + attempt % 2, 2);  // both give a pause count of 0
+    fast = FullPaceSeen(std::min(deadline, Clock::now() + std::chrono::seconds(3)));
+  }
+  ASSERT_TRUE(fast) << "the animation did not speed up";
+}
+
+bool ProgramTest::FullPaceSeen(Clock::time_point deadline) {
   // At the start pace a picture stays at least a second. Two changes seen in less than that,
   // from the look before the first to the look after the second, come from a faster pace,
   // however slowly the machine runs the program or these looks.
   constexpr auto kStartPace = std::chrono::seconds(1);
-  const auto deadline = Clock::now() + kPatience;
   int quick_pairs = 0;
-  for (int attempt = 0; Clock::now() < deadline && quick_pairs < 2; ++attempt) {
-    MoveTo(2 + attempt % 2, 2);  // both give a pause count of 0
-    const auto give_up = std::min(deadline, Clock::now() + std::chrono::seconds(3));
-    int last = ShownSlot();
-    auto last_look = Clock::now();
-    std::optional<Clock::time_point> before_last_change;
-    quick_pairs = 0;
-    while (Clock::now() < give_up && quick_pairs < 2) {
-      const auto look = Clock::now();
-      const int now = ShownSlot();
-      if (now != last) {
-        quick_pairs = before_last_change && Clock::now() - *before_last_change < 0.9 * kStartPace
-                          ? quick_pairs + 1
-                          : 0;
-        before_last_change = last_look;
-        last = now;
-      }
-      last_look = look;
+  int last = ShownSlot();
+  auto last_look = Clock::now();
+  std::optional<Clock::time_point> before_last_change;
+  while (Clock::now() < deadline && quick_pairs < 2) {
+    const auto look = Clock::now();
+    const int now = ShownSlot();
+    if (now != last) {
+      quick_pairs = before_last_change && Clock::now() - *before_last_change < 0.9 * kStartPace
+                        ? quick_pairs + 1
+                        : 0;
+      before_last_change = last_look;
+      last = now;
     }
+    last_look = look;
   }
-  ASSERT_GE(quick_pairs, 2) << "the animation did not speed up";
+  return quick_pairs >= 2;
+}
+
+std::optional<int> ProgramTest::EndProgram() {
+  if (session_->Lacks(DisplaySession::Feature::kCloseRequest).empty()) {
+    session_->SendCloseRequest(window_);
+  } else if (!session_->Key("Escape")) {
+    ADD_FAILURE() << "cannot send Escape";
+  }
+  return ExitStatus();
 }
 
 std::optional<int> ProgramTest::ExitStatus(milliseconds timeout) {

@@ -33,8 +33,8 @@ class ProgramTest : public testing::Test {
   // On failure, prints what the surface showed and when.
   void TearDown() override;
 
-  // Starts `argv`, its environment changed by `overrides` ("NAME=value", or "NAME" to remove),
-  // and waits for its window.
+  // Moves the pointer away from every window, starts `argv`, its environment changed by
+  // `overrides` ("NAME=value", or "NAME" to remove), and waits for its window.
   void StartProgram(const std::vector<std::string>& argv,
                     const std::vector<std::string>& overrides = {});
 
@@ -61,6 +61,13 @@ class ProgramTest : public testing::Test {
   // Rests the pointer on the inner top-left corner (no pause) and waits until the slots follow
   // each other well apart from the start pace's one a second.
   void RunAtFullPace();
+  // Whether, before `deadline`, two changes of the picture come closer together than the start
+  // pace allows; moves nothing.
+  bool FullPaceSeen(std::chrono::steady_clock::time_point deadline);
+
+  // Ends the program as its user would, with the session's close request, or with Escape where
+  // the session has none; its exit status as ExitStatus() gives it.
+  std::optional<int> EndProgram();
 
   // The program's exit status once it has ended, or nullopt if it has not within `timeout`.
   std::optional<int> ExitStatus(milliseconds timeout = kPatience);

@@ -8,6 +8,7 @@ bool ShowsPicture(const Capture& capture, const std::function<bool(int, int)>& b
   if (capture.pixels.empty()) return false;
   for (int y = 0; y < capture.height; ++y) {
     for (int x = 0; x < capture.width; ++x) {
+      if (capture.at(x, y) == kHiddenPixel) continue;
       if ((capture.at(x, y) == 0) != black(x, y)) return false;
       if (capture.at(x, y) != 0 && capture.at(x, y) != 0xFFFFFF) return false;
     }
@@ -25,7 +26,9 @@ int ShownFrame(const Capture& capture, const std::vector<FramePicture>& frames,
     int differences = 0;
     for (int y = 0; y < kHeight && differences < fewest; ++y) {
       for (int x = 0; x < kWidth; ++x) {
-        differences += capture.at(x, y) != (frames[slot].IsBlack(x, y) ? 0x000000u : 0xFFFFFFu);
+        const std::uint32_t pixel = capture.at(x, y);
+        differences +=
+            pixel != kHiddenPixel && pixel != (frames[slot].IsBlack(x, y) ? 0x000000u : 0xFFFFFFu);
       }
     }
     if (differences == 0) shown = slot;

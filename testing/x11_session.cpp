@@ -80,6 +80,8 @@ bool XSession::MoveTo(WindowId window, int x, int y) {
               std::to_string(y)});
 }
 
+bool XSession::ParkPointer() { return Run({"xdotool", "mousemove", "1023", "767"}); }
+
 bool XSession::MoveBy(const std::vector<std::pair<int, int>>& moves) {
   // One xdotool run; asking for the pointer's position after each movement waits until the
   // server has taken it.
@@ -200,6 +202,44 @@ void XSession::SendCloseRequest(WindowId window) {
   xcb_send_event(connection_, 0, window, XCB_EVENT_MASK_NO_EVENT,
                  reinterpret_cast<const char*>(&event));
   xcb_flush(connection_);
+}
+
+bool XSession::AddState(WindowId window, const std::string& first, const std::string& second) {
+  const Geometry before = WindowGeometry(window);
+  xcb_client_message_event_t event{};
+  event.response_type = XCB_CLIENT_MESSAGE;
+  event.format = 32;
+  event.window = window;
+  event.type = Atom("_NET_WM_STATE");
+  constexpr std::uint32_t kAdd = 1, kFromAUser = 2;
+  event.data.data32[0] = kAdd;
+  event.data.data32[1] = Atom(first);
+  event.data.data32[2] = second.empty() ? xcb_atom_t{XCB_ATOM_NONE} : Atom(second);
+  event.data.data32[3] = kFromAUser;
+  xcb_send_event(connection_, 0, root_,
+                 XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                 reinterpret_cast<const char*>(&event));
+  xcb_flush(connection_);
+  // The window manager answers with a new geometry, or (for a window of a fixed size) with
+  // none: wait until the geometry has stayed the same a while.
+  Geometry last = before;
+  int same = 0;
+  const auto deadline = Clock::now() + std::chrono::seconds(30);
+  while (same < 10 && Clock::now() < deadline) {
+    std::this_thread::sleep_for(milliseconds(30));
+    const Geometry now = WindowGeometry(window);
+    same = now.width == last.width && now.height == last.height ? same + 1 : 0;
+    last = now;
+  }
+  return same >= 10;
+}
+
+bool XSession::Maximize(WindowId window) {
+  return AddState(window, "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ");
+}
+
+bool XSession::Fullscreen(WindowId window) {
+  return AddState(window, "_NET_WM_STATE_FULLSCREEN", "");
 }
 
 }  // namespace valvetrain::harness

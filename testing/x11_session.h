@@ -21,6 +21,8 @@ class XSession final : public DisplaySession {
 
   // ":N".
   const std::string& display() const { return display_; }
+  // The X server's process.
+  pid_t server_pid() const { return xvfb_.pid(); }
 
   std::string Kind() const override { return "x11"; }
   std::vector<std::string> Environment(
@@ -31,8 +33,12 @@ class XSession final : public DisplaySession {
   Capture CaptureArea(WindowId window, int x, int y, int width, int height) override;
   // WM_DELETE_WINDOW.
   void SendCloseRequest(WindowId window) override;
+  // _NET_WM_STATE requests to the window manager, as a pager or a key binding sends them.
+  bool Maximize(WindowId window) override;
+  bool Fullscreen(WindowId window) override;
   bool Key(const std::string& key) override;
   bool MoveTo(WindowId window, int x, int y) override;
+  bool ParkPointer() override;
   bool MoveBy(const std::vector<std::pair<int, int>>& moves) override;
   bool Click(int repeat) override;
   bool SetKeyboardLayout(const std::string& layout, const std::string& variant) override;
@@ -50,6 +56,7 @@ class XSession final : public DisplaySession {
 
  private:
   xcb_window_t FindByName(xcb_window_t parent, const std::string& caption);
+  bool AddState(WindowId window, const std::string& first, const std::string& second);
 
   ChildProcess xvfb_;
   ChildProcess openbox_;

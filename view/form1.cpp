@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QScreen>
 #include <QTimer>
 #include <QWindow>
 
@@ -18,14 +19,25 @@ FramePicture StoredPicture(int slot) {
 
 }  // namespace
 
-Form1::Form1(StepClock& clock)
-    : window_(*this, clock, StoredPicture), picture1_(new Picture1(this, window_.input())) {
+Form1::Form1(StepClock& clock, std::optional<WindowFrame> frame)
+    : window_(*this, clock, StoredPicture),
+      frame_(frame ? *frame : PlatformWindowFrame(display_)),
+      picture1_(new Picture1(this, window_.input())) {
   setWindowTitle(QString::fromLatin1(kCaption));
-  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-  setFixedSize(kClientWidth, kClientHeight);
+  if (frame_ == WindowFrame::kOwnCaptionBar) {
+    // No decoration from the toolkit either: Qt's own has every button.
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    caption_bar_ = new CaptionBar(this);
+    picture1_->move(0, CaptionBar::kHeight);
+    setMinimumSize(kClientWidth, CaptionBar::kHeight + kClientHeight);
+    resize(minimumSize());
+  } else {
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setFixedSize(kClientWidth, kClientHeight);
+  }
   setFocusPolicy(Qt::NoFocus);
   picture1_->setFocus();
-  AskForTitleBarWithoutButtons(*this);
+  if (frame_ == WindowFrame::kWindowManager) AskForTitleBarWithoutButtons(*this);
   // The X11 platform turns merging on while the application is built; every queued movement
   // counts here (each one compares with the last), so it goes off once the application exists.
   QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
@@ -54,6 +66,20 @@ int Form1::Exec() {
 void Form1::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
   if (event->type() == QEvent::ActivationChange && isActiveWindow()) start_ = true;
+  if (event->type() == QEvent::WindowStateChange && frame_ != WindowFrame::kOwnCaptionBar) {
+    if (isFullScreen()) {
+      // Through the native window: QWidget::resize() would drop the fullscreen state.
+      setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+      if (screen() != nullptr) windowHandle()->resize(screen()->size());
+    } else if (!isMaximized()) {
+      setFixedSize(kClientWidth, kClientHeight);
+    }
+  }
+}
+
+void Form1::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (caption_bar_ != nullptr) caption_bar_->resize(width(), CaptionBar::kHeight);
 }
 
 void Form1::closeEvent(QCloseEvent* event) {
@@ -61,8 +87,18 @@ void Form1::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
-void Form1::Paint(const FramePicture& picture) { picture1_->SetPicture(&picture); }
+// The repaint has committed the picture to the window system; on Wayland it still waits in the
+// connection's outgoing queue, which only the next event processing would send, after the pause.
+void Form1::Paint(const FramePicture& picture) {
+  picture1_->SetPicture(&picture);
+  display_.Flush();
+}
 
-void Form1::HandleEvents() { QCoreApplication::processEvents(); }
+// Repaints made while handling events (a window shown again, a new size) go out before the pause
+// as well.
+void Form1::HandleEvents() {
+  QCoreApplication::processEvents();
+  display_.Flush();
+}
 
 }  // namespace valvetrain

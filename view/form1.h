@@ -3,27 +3,33 @@
 
 #include <QWidget>
 #include <chrono>
+#include <optional>
 
 #include "controller/animation_window.h"
+#include "view/caption_bar.h"
+#include "view/display_connection.h"
 #include "view/picture1.h"
+#include "view/window_frame.h"
 
 namespace valvetrain {
 
 inline constexpr char kCaption[] = "Korvane In3Lifts SpaceBar+-/*mouse,. ESC";
 
-// A fixed 204 x 402 client area with a title bar and no title-bar buttons. Exec() handles
-// events until the window first becomes active (or has been on screen for
-// kStartWithoutActivation without becoming active, as under a window manager that gives new
-// windows no focus), then runs the animation until the program ends. The program ends through
-// End(), which the window system's close request calls too, as do Escape and a double-click
-// on the surface. Every pointer movement reaches the move handler: the toolkit's merging of
-// queued movements is switched off.
+// A 204 x 402 client area with a title bar and no title-bar buttons; its WindowFrame says who draws
+// the title bar and which sizes the window takes. A picture shown is on its way to the display
+// before the controller's pause starts, as are repaints made while handling events; nothing waits
+// for the display to show them. Exec() handles events until the window first becomes active (or has
+// been on screen for kStartWithoutActivation without becoming active, as under a window manager
+// that gives new windows no focus), then runs the animation until the program ends. The program
+// ends through End(), which the window system's close request calls too, as do Escape and a
+// double-click on the surface. Every pointer movement reaches the move handler: the toolkit's
+// merging of queued movements is switched off.
 class Form1 final : public QWidget, private WindowToolkit {
  public:
   static constexpr std::chrono::milliseconds kStartWithoutActivation{300};
 
-  // `clock` paces the pauses and must outlive the window.
-  explicit Form1(StepClock& clock);
+  // `clock` paces the pauses and must outlive the window. `frame` defaults to the platform's.
+  explicit Form1(StepClock& clock, std::optional<WindowFrame> frame = std::nullopt);
   ~Form1() override;
 
   // The program's event loop: returns the exit status, 0, once End() has been called.
@@ -34,6 +40,9 @@ class Form1 final : public QWidget, private WindowToolkit {
 
   AnimationController& controller() { return window_.controller(); }
   Picture1& picture1() { return *picture1_; }
+  WindowFrame frame() const { return frame_; }
+  // The program's own title bar, or null where another draws it.
+  CaptionBar* caption_bar() { return caption_bar_; }
 
   // The picture of frame holder Image1 .. Image54.
   const FramePicture* Image(int number) const { return window_.Image(number); }
@@ -41,14 +50,18 @@ class Form1 final : public QWidget, private WindowToolkit {
  protected:
   void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void Paint(const FramePicture& picture) override;
   void HandleEvents() override;
 
   AnimationWindow window_;
-  Picture1* picture1_;  // owned by Qt's parent chain
-  bool start_ = false;  // first activation, or on screen long enough without it
+  DisplayConnection display_;
+  WindowFrame frame_;
+  Picture1* picture1_;                 // owned by Qt's parent chain
+  CaptionBar* caption_bar_ = nullptr;  // the same
+  bool start_ = false;                 // first activation, or on screen long enough without it
 };
 
 }  // namespace valvetrain

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QEnterEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -75,6 +76,12 @@ class WindowSession {
                           type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
                           Qt::NoModifier));
     }
+  }
+  // The pointer entering the surface at `at`, with no movement reported: a window appearing
+  // under it, or a jump into the window.
+  void Enter(QPointF at) {
+    QEnterEvent event(at, at, form_.picture1().mapToGlobal(at));
+    QCoreApplication::sendEvent(&form_.picture1(), &event);
   }
   // Text committed by the input method: what a dead key or a compose sequence types.
   void Commit(const QString& text) {
@@ -171,6 +178,20 @@ TEST_F(InputTest, PointerPositionSetsThePauseInSurfaceUnits) {
   EXPECT_EQ(pauses[0], 0.0f);
   EXPECT_NEAR(pauses[1], 16156.17f, 0.01f);
   EXPECT_LT(pauses[2], 0.0f) << "a negative X gives a negative count";
+}
+
+TEST_F(InputTest, ThePointerEnteringTheSurfaceSetsThePaceAsAMovementThere) {
+  std::vector<float> pauses;
+  clock_.after_pass = [&](int pass) {
+    if (pass >= 2) pauses.push_back(form_.controller().state().k);
+    if (pass == 1) Enter({201, 401});
+    if (pass == 2) Enter({2, 2});
+    if (pass == 3) Escape();
+  };
+  EXPECT_EQ(Run(), 0);
+  ASSERT_EQ(pauses.size(), 2u);
+  EXPECT_NEAR(pauses[0], 16156.17f, 0.01f);
+  EXPECT_EQ(pauses[1], 0.0f);
 }
 
 TEST_F(InputTest, InputDuringLoading) {

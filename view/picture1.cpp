@@ -1,5 +1,6 @@
 #include "view/picture1.h"
 
+#include <QEnterEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -42,6 +43,7 @@ PointerButton ButtonOf(const QMouseEvent& event) {
 Picture1::Picture1(QWidget* parent, SurfaceInput& input) : QFrame(parent), input_(input) {
   setFrameStyle(QFrame::WinPanel | QFrame::Sunken);  // kSurfaceBorder wide
   setGeometry(0, 0, kSurfaceWidth, kSurfaceHeight);
+  setMask(QRegion(0, 0, kClientWidth, kClientHeight));
   setFocusPolicy(Qt::StrongFocus);
   setMouseTracking(true);
   setAttribute(Qt::WA_InputMethodEnabled);
@@ -107,6 +109,10 @@ void Picture1::mouseDoubleClickEvent(QMouseEvent* event) { input_.DoubleClicked(
 
 void Picture1::mouseMoveEvent(QMouseEvent* event) {
   input_.Moved(event->position().x(), event->position().y());
+}
+
+void Picture1::enterEvent(QEnterEvent* event) {
+  input_.Entered(event->position().x(), event->position().y());
 }
 
 }  // namespace valvetrain

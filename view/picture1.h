@@ -9,8 +9,10 @@
 
 namespace valvetrain {
 
-// Stands at (0, 0) of its window with the surface's geometry and a sunken border; the shown
-// picture sits at the inner top-left corner at its own size.
+// Stands at the top left of its window's client area with the surface's geometry and a sunken
+// border; the shown picture sits at the inner top-left corner at its own size. Only its top 402
+// rows, the client area's height, are ever visible, whatever the window's height: the window's
+// background shows below them.
 //
 // Input, passed on to `input`:
 //   a key that types a character: its first UTF-16 unit; keys that type nothing (arrows,
@@ -18,7 +20,8 @@ namespace valvetrain {
 //     sequence passes on the character it composes, once complete;
 //   the left button as the primary one;
 //   every pointer movement, with or without a button held (beyond the surface while a button
-//     is held, as the window system reports it).
+//     is held, as the window system reports it);
+//   the pointer entering the surface, at the spot where it entered.
 class Picture1 final : public QFrame {
  public:
   Picture1(QWidget* parent, SurfaceInput& input);
@@ -36,6 +39,7 @@ class Picture1 final : public QFrame {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
+  void enterEvent(QEnterEvent* event) override;
 
  private:
   SurfaceInput& input_;

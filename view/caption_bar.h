@@ -1,0 +1,29 @@
+// The window's own title bar, for compositors that leave the title bar to the program.
+#pragma once
+
+#include <QWidget>
+
+namespace valvetrain {
+
+// A strip across the top of its window showing the window's caption, in the palette's button
+// colours, and nothing else: no buttons, no menu. Dragging it with the primary button moves the
+// window; a double-click does nothing (no maximizing). The caption is drawn in the largest
+// font size up to the application's that fits the width, down to kSmallestCaptionPixels; a
+// caption still too wide is cut at its end with an ellipsis.
+class CaptionBar final : public QWidget {
+ public:
+  static constexpr int kHeight = 20;
+  static constexpr int kSmallestCaptionPixels = 9;
+
+  explicit CaptionBar(QWidget* window);
+
+  // The font the caption is drawn in, for a bar `width` pixels wide.
+  QFont CaptionFont(int width) const;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+};
+
+}  // namespace valvetrain

@@ -1,0 +1,144 @@
+// The window under sizes and states the window system imposes, for each kind of title bar.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QScreen>
+#include <QTest>
+#include <QWindow>
+#include <functional>
+
+#include "frames/frame_set.h"
+#include "view/form1.h"
+
+namespace valvetrain {
+namespace {
+
+class InstantClock final : public StepClock {
+ public:
+  void Begin() override {}
+  void AwaitSteps(std::int64_t) override {}
+};
+
+const char* Name(WindowFrame frame) {
+  switch (frame) {
+    case WindowFrame::kWindowManager:
+      return "window manager";
+    case WindowFrame::kCompositor:
+      return "compositor";
+    case WindowFrame::kOwnCaptionBar:
+      return "own caption bar";
+  }
+  return "?";
+}
+
+// Whether `image`, the window as drawn, shows frame `slot` in the client area at `client` and
+// nothing but `background` elsewhere outside `caption`. Says where it does not.
+testing::AssertionResult ShowsOnlyTheClientArea(const QImage& image, QPoint client, int slot,
+                                                QRgb background, QRect caption) {
+  const QRect client_area(client, QSize(kClientWidth, kClientHeight));
+  const FramePicture expected = DrawFrame(slot);
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const QPoint at(x, y);
+      const QRgb pixel = image.pixel(at);
+      if (client_area.contains(at)) {
+        const QPoint inner = at - client - QPoint(kSurfaceBorder, kSurfaceBorder);
+        if (inner.x() < 0 || inner.y() < 0 || inner.x() >= FramePicture::kWidth) continue;
+        const QRgb want =
+            expected.IsBlack(inner.x(), inner.y()) ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
+        if (pixel != want)
+          return testing::AssertionFailure() << "picture differs at " << x << ", " << y;
+      } else if (!caption.contains(at) && pixel != background) {
+        return testing::AssertionFailure() << "not the background at " << x << ", " << y;
+      }
+    }
+  }
+  return testing::AssertionSuccess();
+}
+
+TEST(WindowFrameTest, EveryImposedSizeKeepsTheClientAreaAtTheTopLeftAndTheRestPlain) {
+  const struct {
+    const char* name;
+    std::function<void(Form1&)> request;
+  } requests[] = {
+      {"maximized", [](Form1& form) { form.windowHandle()->showMaximized(); }},
+      {"fullscreen", [](Form1& form) { form.windowHandle()->showFullScreen(); }},
+      {"a forced size", [](Form1& form) { form.windowHandle()->resize(500, 700); }},
+  };
+  for (WindowFrame frame :
+       {WindowFrame::kWindowManager, WindowFrame::kCompositor, WindowFrame::kOwnCaptionBar}) {
+    for (const auto& request : requests) {
+      SCOPED_TRACE(testing::Message() << Name(frame) << ", " << request.name);
+      InstantClock clock;
+      Form1 form(clock, frame);
+      form.show();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+      const QSize shown = form.size();
+      request.request(form);
+      ASSERT_TRUE(QTest::qWaitFor([&] { return form.size() != shown; }, 30'000))
+          << "the window never took the size";
+      form.picture1().SetPicture(form.Image(7));
+
+      const int caption_height = form.caption_bar() != nullptr ? CaptionBar::kHeight : 0;
+      EXPECT_EQ(form.picture1().pos(), QPoint(0, caption_height));
+      EXPECT_FALSE(form.Ended());
+      const QRect caption(0, 0, form.width(), caption_height);
+      if (form.caption_bar() != nullptr) {
+        EXPECT_EQ(form.caption_bar()->geometry(), caption);
+      }
+      EXPECT_TRUE(ShowsOnlyTheClientArea(form.grab().toImage(), {0, caption_height}, 6,
+                                         form.palette().window().color().rgb(), caption));
+    }
+  }
+}
+
+TEST(WindowFrameTest, BackFromFullscreenTheFixedSizeReturns) {
+  for (WindowFrame frame : {WindowFrame::kWindowManager, WindowFrame::kCompositor}) {
+    SCOPED_TRACE(Name(frame));
+    InstantClock clock;
+    Form1 form(clock, frame);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.windowHandle()->showFullScreen();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.isFullScreen(); }, 30'000));
+    form.windowHandle()->showNormal();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form.isFullScreen(); }, 30'000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form.size() == QSize(204, 402); }, 30'000))
+        << form.width() << " x " << form.height();
+    EXPECT_EQ(form.minimumSize(), QSize(204, 402));
+    EXPECT_EQ(form.maximumSize(), QSize(204, 402)) << "a fixed size: no maximizing offered";
+  }
+}
+
+// Where the program draws the title bar: the caption readable in full, no decoration from the
+// toolkit, and nothing a click or double-click on the bar could end or resize.
+TEST(WindowFrameTest, TheOwnCaptionBarShowsTheWholeCaptionAndOffersNoButtons) {
+  InstantClock clock;
+  Form1 form(clock, WindowFrame::kOwnCaptionBar);
+  EXPECT_TRUE(form.windowFlags() & Qt::FramelessWindowHint) << "no decoration from the toolkit";
+  for (Qt::WindowType button : {Qt::WindowSystemMenuHint, Qt::WindowMinimizeButtonHint,
+                                Qt::WindowMaximizeButtonHint, Qt::WindowCloseButtonHint}) {
+    EXPECT_FALSE(form.windowFlags() & button) << "flag " << Qt::WindowFlags(button).toInt();
+  }
+  ASSERT_NE(form.caption_bar(), nullptr);
+  CaptionBar& bar = *form.caption_bar();
+  EXPECT_TRUE(bar.children().isEmpty()) << "no buttons";
+  const QFont font = bar.CaptionFont(kClientWidth);
+  EXPECT_GE(QFontInfo(font).pixelSize(), CaptionBar::kSmallestCaptionPixels);
+  EXPECT_LE(QFontMetrics(font).horizontalAdvance(QString::fromLatin1(kCaption)), kClientWidth)
+      << "the whole caption fits the client area's width";
+  EXPECT_EQ(form.minimumSize(), QSize(204, CaptionBar::kHeight + 402));
+
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  const QSize shown = form.size();
+  QTest::mouseDClick(&bar, Qt::LeftButton, Qt::NoModifier, QPoint(100, 10));
+  EXPECT_EQ(form.size(), shown) << "a double-click on the bar maximizes nothing";
+  EXPECT_EQ(form.windowState(), Qt::WindowNoState);
+  EXPECT_FALSE(form.Ended());
+}
+
+}  // namespace
+}  // namespace valvetrain
