@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QPlatformSurfaceEvent>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
@@ -43,11 +44,15 @@ Form1::Form1(StepClock& clock, std::optional<WindowFrame> frame)
   QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
 }
 
-Form1::~Form1() = default;
+// The surface passes input to window_, which goes before the base class deletes the children;
+// events the toolkit delivers while the window is torn down (an enter or leave as it hides)
+// must find no surface.
+Form1::~Form1() { delete picture1_; }
 
 int Form1::Exec() {
   // The controller's own event processing must run at this level, not nested inside the
   // delivery of an event, or the toolkit holds back events posted meanwhile (repaints).
+  if (windowHandle() != nullptr) windowHandle()->installEventFilter(this);
   QTimer unactivated;
   unactivated.setSingleShot(true);
   connect(&unactivated, &QTimer::timeout, this, [this] { start_ = true; });
@@ -80,6 +85,15 @@ void Form1::changeEvent(QEvent* event) {
 void Form1::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   if (caption_bar_ != nullptr) caption_bar_->resize(width(), CaptionBar::kHeight);
+}
+
+bool Form1::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == windowHandle() && event->type() == QEvent::PlatformSurface &&
+      static_cast<QPlatformSurfaceEvent*>(event)->surfaceEventType() ==
+          QPlatformSurfaceEvent::SurfaceAboutToBeDestroyed) {
+    End();
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void Form1::closeEvent(QCloseEvent* event) {

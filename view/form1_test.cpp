@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <vector>
 
 #include "frames/frame_set.h"
@@ -121,6 +122,28 @@ TEST(Form1Test, FirstActivationStartsTheLoopWithSlotZeroAndACloseRequestEndsIt) 
   }
   EXPECT_EQ(first_picture, form.Image(1)) << "slot 0 is the first picture on the surface";
   EXPECT_EQ(form.controller().frames()[53], form.Image(54));
+}
+
+// Qt's Wayland plugin may take the native window away on a close request before the window
+// hears of the request: the program ends as on the request itself, instead of painting on.
+TEST(Form1Test, TheNativeWindowTakenAwayEndsTheProgram) {
+  InstantClock clock;
+  Form1 form(clock);
+  form.show();
+  QTimer take_away;
+  take_away.setSingleShot(true);
+  QObject::connect(&take_away, &QTimer::timeout, &form, [&] {
+    if (form.windowHandle() != nullptr) form.windowHandle()->destroy();
+  });
+  take_away.start(20);
+  bool gave_up = false;
+  QTimer::singleShot(30'000, &form, [&] {
+    gave_up = true;
+    form.End();
+  });
+
+  EXPECT_EQ(form.Exec(), 0);
+  EXPECT_FALSE(gave_up) << "the loop ran on without a window";
 }
 
 TEST(Form1Test, ShownPictureIsTheSlotOfTheControllerState) {

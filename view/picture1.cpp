@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QWindow>
 #include <cstdint>
 
 #include "frames/picture_pixels.h"
@@ -51,6 +52,8 @@ Picture1::Picture1(QWidget* parent, SurfaceInput& input) : QFrame(parent), input
 
 void Picture1::SetPicture(const FramePicture* picture) {
   picture_ = picture;
+  const QWindow* native = window()->windowHandle();
+  if (native != nullptr && native->handle() == nullptr) return;
   repaint(contentsRect());
 }
 

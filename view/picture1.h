@@ -26,7 +26,9 @@ class Picture1 final : public QFrame {
  public:
   Picture1(QWidget* parent, SurfaceInput& input);
 
-  // Shows `picture`, repainting at once.
+  // Shows `picture`, repainting at once; once the window system has taken the native window
+  // away (Qt's Wayland plugin does so on a close request before the window hears of it), only
+  // remembers it.
   void SetPicture(const FramePicture* picture);
   const FramePicture* picture() const { return picture_; }
 
