@@ -96,9 +96,12 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
+// The window stays until the loop has returned and the program ends with it. On Wayland the
+// request can arrive from inside a repaint (Qt reads the compositor's events while it waits for
+// a free buffer); closing the window there would take the buffer away under the paint.
 void Form1::closeEvent(QCloseEvent* event) {
   End();
-  event->accept();
+  event->ignore();
 }
 
 // The repaint has committed the picture to the window system; on Wayland it still waits in the

@@ -21,9 +21,10 @@ inline constexpr char kCaption[] = "Korvane In3Lifts SpaceBar+-/*mouse,. ESC";
 // for the display to show them. Exec() handles events until the window first becomes active (or has
 // been on screen for kStartWithoutActivation without becoming active, as under a window manager
 // that gives new windows no focus), then runs the animation until the program ends. The program
-// ends through End(), which the window system's close request calls too (as does the window system
-// taking the native window away: Qt's Wayland plugin may do so on a close request before the window
-// hears of it), as do Escape and a double-click on the surface. Every pointer movement reaches the
+// ends through End(), which the window system's close request calls too, as do the window system
+// taking the native window away (Qt's Wayland plugin may do so on a close request before the
+// window hears of it), Escape and a double-click on the surface. A close request leaves the window
+// in place until Exec() has returned. Every pointer movement reaches the
 // move handler: the toolkit's merging of queued movements is switched off.
 class Form1 final : public QWidget, private WindowToolkit {
  public:

@@ -112,6 +112,7 @@ TEST(Form1Test, FirstActivationStartsTheLoopWithSlotZeroAndACloseRequestEndsIt) 
   EXPECT_EQ(status, 0);
   EXPECT_TRUE(form.Ended());
   EXPECT_GT(clock.pauses, 20) << "the loop should have run passes until the close request";
+  EXPECT_TRUE(form.isVisible()) << "the window should stay until the loop has returned";
   ASSERT_FALSE(recorder.painted.empty());
   const FramePicture* first_picture = nullptr;
   for (const FramePicture* p : recorder.painted) {
