@@ -1,13 +1,14 @@
-// node assemble_page.mjs SCRIPT TEMPLATE FRAMES ICON PAGE
-// Writes the page: the template with the program's script in place of @VALVETRAIN_SCRIPT@, the
+// node assemble_page.mjs SCRIPT WASM TEMPLATE FRAMES ICON PAGE
+// Writes the page: the template with the program's script in place of @VALVETRAIN_SCRIPT@, its
+// WebAssembly in base64 in place of @VALVETRAIN_WASM@, the
 // packed frames compressed (raw deflate, which the page inflates with the browser's own
 // DecompressionStream) and in base64 in place of @VALVETRAIN_FRAMES@, and the 32-pixel
 // greyscale icon as a PNG data address in place of @VALVETRAIN_ICON@.
 import { readFileSync, renameSync, writeFileSync } from 'node:fs';
 import { crc32, deflateRawSync, deflateSync } from 'node:zlib';
 
-const [scriptFile, templateFile, framesFile, iconFile, pageFile] = process.argv.slice(2);
-if (!pageFile) throw new Error('usage: node assemble_page.mjs SCRIPT TEMPLATE FRAMES ICON PAGE');
+const [scriptFile, wasmFile, templateFile, framesFile, iconFile, pageFile] = process.argv.slice(2);
+if (!pageFile) throw new Error('usage: node assemble_page.mjs SCRIPT WASM TEMPLATE FRAMES ICON PAGE');
 
 function Png(grey, size) {
   const chunk = (type, data) => {
@@ -36,7 +37,9 @@ const grey = readFileSync(iconFile);
 const size = Math.round(Math.sqrt(grey.length));
 if (size * size !== grey.length) throw new Error(`${iconFile} is not a square picture`);
 const icon = `data:image/png;base64,${Png(grey, size).toString('base64')}`;
+const wasm = readFileSync(wasmFile).toString('base64');
 const page = readFileSync(templateFile, 'utf8')
+  .replace('@VALVETRAIN_WASM@', () => wasm)
   .replace('@VALVETRAIN_FRAMES@', () => frames)
   .replace('@VALVETRAIN_ICON@', () => icon)
   .replace('@VALVETRAIN_SCRIPT@', () => script);

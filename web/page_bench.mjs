@@ -1,6 +1,8 @@
 // Figures of the web page in headless Chromium and Firefox beside the desktop window in a
 // private Xvfb server, all in one run, each against its goal where it has one:
 //   VALVETRAIN_PAGE=build/web/valvetrain.html VALVETRAIN_BIN=build/bin node web/page_bench.mjs
+// VALVETRAIN_ENGINES=firefox (or chromium) for one engine; VALVETRAIN_PAGE_FIGURES=startup for
+// the page's start-up figures alone (no desktop, no X server).
 // The desktop: `valvetrain-bench --benchmark_filter=BM_PassAt` on Qt's xcb platform for its
 // passes a second, and the program itself for its CPU share at the slowest pointer pace.
 import { execFileSync, spawn } from 'node:child_process';
@@ -14,6 +16,7 @@ import { kEngines, LaunchBrowser, OpenPage } from './browser.mjs';
 const pagePath = process.env.VALVETRAIN_PAGE ?? 'build/web/valvetrain.html';
 const bin = process.env.VALVETRAIN_BIN ?? 'build/bin';
 const engines = (process.env.VALVETRAIN_ENGINES ?? kEngines.join(',')).split(',');
+const startupOnly = process.env.VALVETRAIN_PAGE_FIGURES === 'startup';
 const url = pathToFileURL(pagePath).href;
 const kCaption = 'Korvane In3Lifts SpaceBar+-/*mouse,. ESC';
 const kCpuSeconds = 10;
@@ -167,6 +170,7 @@ async function Page(engine, desktop) {
     const first = median(firsts), second = median(seconds);
     row(`${engine}: navigation start to first picture (median of 7)`, `${fixed(first, 1)} ms`, '<= 150 ms', first <= 150);
     row(`${engine}: slot 1 after slot 0 (median of 7)`, `${fixed(second, 1)} ms`, '<= 50 ms', second <= 50);
+    if (startupOnly) return;
 
     // The start pace's CPU share against an idle page's.
     let session = await OpenPage(browser, url, { pictures: false });
@@ -202,12 +206,16 @@ async function Page(engine, desktop) {
 
 const bytes = statSync(pagePath).size;
 row('page size', `${fixed(bytes / 1024, 1)} KB`, '<= 150 KB', bytes <= 150 * 1024);
-const x = await StartX();
-try {
-  const desktop = await Desktop(x.display);
-  for (const engine of engines) await Page(engine, desktop);
-} finally {
-  x.stop();
+if (startupOnly) {
+  for (const engine of engines) await Page(engine, {});
+} else {
+  const x = await StartX();
+  try {
+    const desktop = await Desktop(x.display);
+    for (const engine of engines) await Page(engine, desktop);
+  } finally {
+    x.stop();
+  }
 }
 
 const widths = [0, 1, 2, 3].map((c) => Math.max(...rows.map((r) => r[c].length), 6));

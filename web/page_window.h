@@ -46,8 +46,9 @@ class PageWindow final : private WindowToolkit {
   PageWindow(BrowserClock& clock, BrowserTimer& timer, std::vector<FramePicture> frames);
   ~PageWindow();
 
-  // Takes the keyboard focus and the input, runs the animation until the program ends, then
-  // takes no more input and says on the page that the animation has ended.
+  // Takes the input (the page has given the surface the keyboard focus as it loaded), runs
+  // the animation until the program ends, then takes no more input and says on the page that
+  // the animation has ended.
   void Run();
 
  private:
