@@ -215,15 +215,8 @@ Capture SwaySession::CaptureArea(WindowId window, int x, int y, int width, int h
     known = geometry_.find(window);
   }
   const int left = known->second.x + x, top = known->second.y + y;
-  const std::optional<std::string> image =
-      CommandOutput({"grim", "-t", "ppm", "-g",
-                     std::to_string(left) + "," + std::to_string(top) + " " +
-                         std::to_string(width) + "x" + std::to_string(height),
-                     "-"},
-                    Environment(), kSlowTool);
-  if (!image) return {};
-  Capture capture = FromPpm(*image);
-  if (capture.width != width || capture.height != height) return {};
+  Capture capture = Grab(left, top, width, height);
+  if (capture.pixels.empty()) return {};
   // The compositor draws the pointer into what grim reads.
   HidePointer(capture, left, top, cursor_x_, cursor_y_);
   return capture;
