@@ -6,7 +6,7 @@
 // The desktop: `valvetrain-bench --benchmark_filter=BM_PassAt` on Qt's xcb platform for its
 // passes a second, and the program itself for its CPU share at the slowest pointer pace.
 import { execFileSync, spawn } from 'node:child_process';
-import { mkdtempSync, readFileSync, readdirSync, rmSync, statSync } from 'node:fs';
+import { mkdtempSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
@@ -20,6 +20,7 @@ const startupOnly = process.env.VALVETRAIN_PAGE_FIGURES === 'startup';
 const url = pathToFileURL(pagePath).href;
 const kCaption = 'Korvane In3Lifts SpaceBar+-/*mouse,. ESC';
 const kCpuSeconds = 10;
+const kSettleSeconds = 3;  // after a page opens, before its CPU share is measured
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const rows = [];
@@ -75,8 +76,10 @@ function Tree(root) {
   return all;
 }
 
-// The CPU share of the processes that `pids()` names, over kCpuSeconds.
+// The CPU share of the processes that `pids()` names, over kCpuSeconds, after kSettleSeconds
+// (a browser is busy for a while after a page has opened, whatever the page).
 async function CpuShare(pids) {
+  await sleep(kSettleSeconds * 1000);
   const before = CpuSeconds(pids());
   const t0 = performance.now();
   await sleep(kCpuSeconds * 1000);
@@ -105,6 +108,8 @@ async function Desktop(display) {
   const folder = mkdtempSync(join(tmpdir(), 'valvetrain-bench-'));
   const desktop = {};
   try {
+    // The pointer away from where the window opens: a pointer over it would set the pace.
+    execFileSync('xdotool', ['mousemove', '1279', '1023'], { env, timeout: 30000 });
     const json = join(folder, 'pass.json');
     execFileSync(join(bin, 'valvetrain-bench'), ['--benchmark_filter=BM_PassAt', `--json=${json}`],
                  { env, stdio: 'ignore' });
@@ -154,21 +159,43 @@ async function PassesAt(session, spot) {
   return { k, rate: passes / ((performance.now() - t0) / 1000) };
 }
 
+// What the browser takes whatever the page does, beside the page's figures: the first picture
+// of a page that puts one blank picture on a canvas at once, and the CPU share of a canvas that
+// gets a new picture every frame (the page at k = 16,156 shows about as many).
+const floorFolder = mkdtempSync(join(tmpdir(), 'valvetrain-page-bench-'));
+const onePicture = join(floorFolder, 'one-picture.html');
+writeFileSync(onePicture, '<!doctype html><title>one picture</title><canvas width=200 height=400></canvas>' +
+  "<script>document.querySelector('canvas').getContext('2d').putImageData(new ImageData(200, 400), 0, 0);</script>");
+const everyFrame = 'data:text/html,<title>every frame</title><canvas width=200 height=400></canvas><script>' +
+  "const context = document.querySelector('canvas').getContext('2d');" +
+  'const pictures = [new ImageData(200, 400), new ImageData(200, 400)]; pictures[1].data.fill(255);' +
+  'let shown = 0;' +
+  'const Put = () => { context.putImageData(pictures[shown ^= 1], 0, 0); requestAnimationFrame(Put); }; Put();' +
+  '</script>';
+
+// Start-up over 7 loads of `address`: the first picture on the screen (the first frame the
+// browser renders after it was put), and with `second`, slot 1 after slot 0; the medians.
+async function StartUp(browser, address, second) {
+  const firsts = [], seconds = [];
+  for (let run = 0; run < 7; ++run) {
+    const { page, close } = await OpenPage(browser, address, { pictures: false });
+    firsts.push(await page.waitForFunction(() => window.firstPictureFrame).then((h) => h.jsonValue()));
+    if (second) {
+      await page.waitForFunction(() => window.shownPictures.length >= 2);
+      seconds.push(await page.evaluate(() => window.shownPictures[1].t - window.shownPictures[0].t));
+    }
+    await close();
+  }
+  return { first: median(firsts), second: second ? median(seconds) : undefined };
+}
+
 async function Page(engine, desktop) {
   const browser = await LaunchBrowser(engine);
   try {
-    // Start-up: the first picture on the screen (the first frame the browser renders after
-    // it was put), and slot 1 after slot 0, over 7 loads.
-    const firsts = [], seconds = [];
-    for (let run = 0; run < 7; ++run) {
-      const { page, close } = await OpenPage(browser, url, { pictures: false });
-      firsts.push(await page.waitForFunction(() => window.firstPictureFrame).then((h) => h.jsonValue()));
-      await page.waitForFunction(() => window.shownPictures.length >= 2);
-      seconds.push(await page.evaluate(() => window.shownPictures[1].t - window.shownPictures[0].t));
-      await close();
-    }
-    const first = median(firsts), second = median(seconds);
+    const { first, second } = await StartUp(browser, url, true);
+    const floor = await StartUp(browser, pathToFileURL(onePicture).href, false);
     row(`${engine}: navigation start to first picture (median of 7)`, `${fixed(first, 1)} ms`, '<= 150 ms', first <= 150);
+    row(`${engine}:   the same for a page of one blank picture`, `${fixed(floor.first, 1)} ms`);
     row(`${engine}: slot 1 after slot 0 (median of 7)`, `${fixed(second, 1)} ms`, '<= 50 ms', second <= 50);
     if (startupOnly) return;
 
@@ -196,9 +223,13 @@ async function Page(engine, desktop) {
     }
     // The pointer is at the slowest spot now.
     const slow = await CpuShare(BrowserProcesses);
+    await session.close();
+    session = await OpenPage(browser, everyFrame, { pictures: false });
+    const bare = await CpuShare(BrowserProcesses);
+    await session.close();
     row(`${engine}: CPU share at k = 16,156 (${kCpuSeconds} s)`, `${fixed(slow, 3)} (desktop ${fixed(desktop.cpu, 3)})`,
         '<= 2 x desktop', slow <= 2 * desktop.cpu);
-    await session.close();
+    row(`${engine}:   the same for a canvas with a new picture every frame`, `${fixed(bare, 3)}`);
   } finally {
     await browser.close();
   }
@@ -206,16 +237,20 @@ async function Page(engine, desktop) {
 
 const bytes = statSync(pagePath).size;
 row('page size', `${fixed(bytes / 1024, 1)} KB`, '<= 150 KB', bytes <= 150 * 1024);
-if (startupOnly) {
-  for (const engine of engines) await Page(engine, {});
-} else {
-  const x = await StartX();
-  try {
-    const desktop = await Desktop(x.display);
-    for (const engine of engines) await Page(engine, desktop);
-  } finally {
-    x.stop();
+try {
+  if (startupOnly) {
+    for (const engine of engines) await Page(engine, {});
+  } else {
+    const x = await StartX();
+    try {
+      const desktop = await Desktop(x.display);
+      for (const engine of engines) await Page(engine, desktop);
+    } finally {
+      x.stop();
+    }
   }
+} finally {
+  rmSync(floorFolder, { recursive: true, force: true });
 }
 
 const widths = [0, 1, 2, 3].map((c) => Math.max(...rows.map((r) => r[c].length), 6));

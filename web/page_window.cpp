@@ -24,10 +24,10 @@ EM_JS(void, ListenToPointer, (void* window), {
   Module.page.listen(window);
 });
 
-// Puts the picture of `width` x `height` pixels at `pixels` on the surface, at its scale.
+// Puts the picture of `width` x `height` pixels at `pixels` on the surface, at its scale. (The
+// page copies the pixels out at once; a view of the same type copies as one block.)
 EM_JS(void, PutOnSurface, (const void* pixels, int width, int height), {
-  Module.page.put(new ImageData(
-      new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4).slice(), width, height));
+  Module.page.put(new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4), width, height);
 });
 
 // window.valvetrainPasses reads the count at `passes`.
