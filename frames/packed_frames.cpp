@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace valvetrain {
 namespace {
 
 constexpr std::size_t kRowBytes = 25;
+static_assert(kPackedFrameBytes % sizeof(std::uint64_t) == 0);
 
 }  // namespace
 
@@ -29,15 +31,16 @@ std::vector<FramePicture> UnpackFrames(std::span<const std::uint8_t> packed) {
   std::vector<FramePicture> frames;
   if (packed.size() != kPackedFramesBytes) return frames;
   frames.reserve(kFrameSlots);
-  std::array<std::uint8_t, kRowBytes> row{};
+  // The slot's rows, undone from the slot before eight bytes at a time (the page unpacks while
+  // the user waits for the first picture).
+  std::array<std::uint64_t, kPackedFrameBytes / sizeof(std::uint64_t)> rows{};
+  std::array<std::uint64_t, rows.size()> difference;
   for (int slot = 0; slot < kFrameSlots; ++slot) {
+    std::memcpy(difference.data(), &packed[slot * kPackedFrameBytes], kPackedFrameBytes);
+    for (std::size_t i = 0; i < rows.size(); ++i) rows[i] ^= difference[i];
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(rows.data());
     FramePicture& frame = frames.emplace_back();
-    for (int y = 0; y < FramePicture::kHeight; ++y) {
-      const std::uint8_t* bytes = &packed[slot * kPackedFrameBytes + y * kRowBytes];
-      const std::uint8_t* before = slot > 0 ? frames[slot - 1].Row(y) : nullptr;
-      for (std::size_t i = 0; i < kRowBytes; ++i) row[i] = bytes[i] ^ (before ? before[i] : 0);
-      frame.SetRow(y, row.data());
-    }
+    for (int y = 0; y < FramePicture::kHeight; ++y) frame.SetRow(y, &bytes[y * kRowBytes]);
   }
   return frames;
 }

@@ -2,6 +2,7 @@
 #include <emscripten.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "controller/browser_clock.h"
@@ -25,10 +26,11 @@ EM_JS(void, SayBroken, (), {
 // clang-format on
 
 int main() {
-  std::vector<std::uint8_t> packed(valvetrain::kPackedFramesBytes);
+  // (Not cleared first: the copy fills it or it is not used.)
+  const std::unique_ptr<std::uint8_t[]> packed(new std::uint8_t[valvetrain::kPackedFramesBytes]);
   std::vector<valvetrain::FramePicture> frames;
-  if (CopyPackedFrames(packed.data(), static_cast<int>(packed.size()))) {
-    frames = valvetrain::UnpackFrames(packed);
+  if (CopyPackedFrames(packed.get(), static_cast<int>(valvetrain::kPackedFramesBytes))) {
+    frames = valvetrain::UnpackFrames({packed.get(), valvetrain::kPackedFramesBytes});
   }
   if (frames.empty()) {
     SayBroken();

@@ -105,11 +105,18 @@ async function StartX() {
 
 async function Desktop(display) {
   const env = { ...process.env, DISPLAY: display, QT_QPA_PLATFORM: 'xcb' };
+  const xdotool = (...args) => execFileSync('xdotool', args, { env, encoding: 'utf8', timeout: 30000 }).trim();
   const folder = mkdtempSync(join(tmpdir(), 'valvetrain-bench-'));
   const desktop = {};
   try {
     // The pointer away from where the window opens: a pointer over it would set the pace.
-    execFileSync('xdotool', ['mousemove', '1279', '1023'], { env, timeout: 30000 });
+    // (Moved until it stays: a window manager that is starting may put it back.)
+    for (const deadline = performance.now() + 30000; ; await sleep(200)) {
+      xdotool('mousemove', '1279', '1023');
+      await sleep(200);
+      if (/x:1279 y:1023 /.test(xdotool('getmouselocation'))) break;
+      if (performance.now() > deadline) throw new Error('the pointer cannot be moved off the window');
+    }
     const json = join(folder, 'pass.json');
     execFileSync(join(bin, 'valvetrain-bench'), ['--benchmark_filter=BM_PassAt', `--json=${json}`],
                  { env, stdio: 'ignore' });
@@ -124,7 +131,6 @@ async function Desktop(display) {
   // visible pixel of the surface (inner 199, 399; the surface's border is 2 pixels).
   const program = spawn(join(bin, 'valvetrain'), [], { env, stdio: 'ignore' });
   try {
-    const xdotool = (...args) => execFileSync('xdotool', args, { env, encoding: 'utf8', timeout: 30000 }).trim();
     // (The name is a regular expression: the caption's first words are plain.)
     const window = xdotool('search', '--sync', '--onlyvisible', '--name', kCaption.split(' SpaceBar')[0]).split('\n')[0];
     await sleep(1500);  // start-up over
@@ -161,11 +167,18 @@ async function PassesAt(session, spot) {
 
 // What the browser takes whatever the page does, beside the page's figures: the first picture
 // of a page that puts one blank picture on a canvas at once, and the CPU share of a canvas that
-// gets a new picture every frame (the page at k = 16,156 shows about as many).
+// gets a new picture every second (as the page at the start pace) and every frame (as the page
+// at k = 16,156).
 const floorFolder = mkdtempSync(join(tmpdir(), 'valvetrain-page-bench-'));
 const onePicture = join(floorFolder, 'one-picture.html');
 writeFileSync(onePicture, '<!doctype html><title>one picture</title><canvas width=200 height=400></canvas>' +
   "<script>document.querySelector('canvas').getContext('2d').putImageData(new ImageData(200, 400), 0, 0);</script>");
+const everySecond = 'data:text/html,<title>every second</title><canvas width=200 height=400></canvas><script>' +
+  "const context = document.querySelector('canvas').getContext('2d');" +
+  'const pictures = [new ImageData(200, 400), new ImageData(200, 400)]; pictures[1].data.fill(255);' +
+  'let shown = 0;' +
+  'const Put = () => { context.putImageData(pictures[shown ^= 1], 0, 0); setTimeout(Put, 1000); }; Put();' +
+  '</script>';
 const everyFrame = 'data:text/html,<title>every frame</title><canvas width=200 height=400></canvas><script>' +
   "const context = document.querySelector('canvas').getContext('2d');" +
   'const pictures = [new ImageData(200, 400), new ImageData(200, 400)]; pictures[1].data.fill(255);' +
@@ -207,8 +220,12 @@ async function Page(engine, desktop) {
     session = await OpenPage(browser, 'data:text/html,<title>idle</title><canvas width=200 height=400>', { pictures: false });
     const idle = await CpuShare(BrowserProcesses);
     await session.close();
+    session = await OpenPage(browser, everySecond, { pictures: false });
+    const bareStart = await CpuShare(BrowserProcesses);
+    await session.close();
     row(`${engine}: CPU share at the start pace (${kCpuSeconds} s)`, `${fixed(start, 3)} (idle page ${fixed(idle, 3)})`,
         '<= 2 x idle page', start <= 2 * Math.max(idle, 0.001));
+    row(`${engine}:   the same for a canvas with a new picture every second`, `${fixed(bareStart, 3)}`);
 
     session = await OpenPage(browser, url, { pictures: false });
     await session.page.waitForFunction(() => window.shownPictures.length >= 2);
