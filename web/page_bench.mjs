@@ -173,18 +173,15 @@ const floorFolder = mkdtempSync(join(tmpdir(), 'valvetrain-page-bench-'));
 const onePicture = join(floorFolder, 'one-picture.html');
 writeFileSync(onePicture, '<!doctype html><title>one picture</title><canvas width=200 height=400></canvas>' +
   "<script>document.querySelector('canvas').getContext('2d').putImageData(new ImageData(200, 400), 0, 0);</script>");
-const everySecond = 'data:text/html,<title>every second</title><canvas width=200 height=400></canvas><script>' +
+// A canvas whose picture changes, when `schedule` (a statement that calls Put) says.
+const Changing = (every, schedule) =>
+  `data:text/html,<title>every ${every}</title><canvas width=200 height=400></canvas><script>` +
   "const context = document.querySelector('canvas').getContext('2d');" +
   'const pictures = [new ImageData(200, 400), new ImageData(200, 400)]; pictures[1].data.fill(255);' +
-  'let shown = 0;' +
-  'const Put = () => { context.putImageData(pictures[shown ^= 1], 0, 0); setTimeout(Put, 1000); }; Put();' +
+  `let shown = 0; const Put = () => { context.putImageData(pictures[shown ^= 1], 0, 0); ${schedule}; }; Put();` +
   '</script>';
-const everyFrame = 'data:text/html,<title>every frame</title><canvas width=200 height=400></canvas><script>' +
-  "const context = document.querySelector('canvas').getContext('2d');" +
-  'const pictures = [new ImageData(200, 400), new ImageData(200, 400)]; pictures[1].data.fill(255);' +
-  'let shown = 0;' +
-  'const Put = () => { context.putImageData(pictures[shown ^= 1], 0, 0); requestAnimationFrame(Put); }; Put();' +
-  '</script>';
+const everySecond = Changing('second', 'setTimeout(Put, 1000)');
+const everyFrame = Changing('frame', 'requestAnimationFrame(Put)');
 
 // Start-up over 7 loads of `address`: the first picture on the screen (the first frame the
 // browser renders after it was put), and with `second`, slot 1 after slot 0; the medians.
