@@ -154,6 +154,7 @@ TEST(Form1Test, ShownPictureIsTheSlotOfTheControllerState) {
   form.show();
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, &form, [&] {
+    if (form.picture1().picture() == nullptr) return;  // before start-up has shown slot 0
     seen.emplace_back(FrameSlot(form.controller().state()), form.picture1().picture());
     if (seen.size() == 30) form.End();
   });
