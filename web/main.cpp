@@ -2,7 +2,6 @@
 #include <emscripten.h>
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "controller/browser_clock.h"
@@ -11,13 +10,21 @@
 #include "web/page_window.h"
 
 // clang-format off
-// Copies the page's packed frames, once its script has unpacked them, to `into`; false if
-// they are not `size` bytes.
-EM_ASYNC_JS(int, CopyPackedFrames, (std::uint8_t* into, int size), {
-  const bytes = await Module.page.packedFrames;
-  if (bytes.length !== size) return 0;
-  HEAPU8.set(bytes, into);
-  return 1;
+// The length of the page's packed frames once its script has inflated them; 0 if it could not
+// (a damaged page).
+EM_ASYNC_JS(int, PackedFramesLength, (), {
+  try {
+    Module.packedFrames = await Module.page.packedFrames;
+    return Module.packedFrames.length;
+  } catch (error) {
+    return 0;
+  }
+});
+
+// Copies them to `into`, which holds PackedFramesLength() bytes.
+EM_JS(void, CopyPackedFrames, (std::uint8_t* into), {
+  HEAPU8.set(Module.packedFrames, into);
+  delete Module.packedFrames;
 });
 
 EM_JS(void, SayBroken, (), {
@@ -26,11 +33,11 @@ EM_JS(void, SayBroken, (), {
 // clang-format on
 
 int main() {
-  // (Not cleared first: the copy fills it or it is not used.)
-  const std::unique_ptr<std::uint8_t[]> packed(new std::uint8_t[valvetrain::kPackedFramesBytes]);
   std::vector<valvetrain::FramePicture> frames;
-  if (CopyPackedFrames(packed.get(), static_cast<int>(valvetrain::kPackedFramesBytes))) {
-    frames = valvetrain::UnpackFrames({packed.get(), valvetrain::kPackedFramesBytes});
+  if (const int length = PackedFramesLength(); length > 0) {
+    std::vector<std::uint8_t> packed(length);
+    CopyPackedFrames(packed.data());
+    frames = valvetrain::UnpackFrames(packed);
   }
   if (frames.empty()) {
     SayBroken();

@@ -4,8 +4,11 @@
 //   VALVETRAIN_PAGE=build/web/valvetrain.html VALVETRAIN_FRAMES=build/bin/valvetrain-frames \
 //     node web/page_test.mjs          (VALVETRAIN_ENGINES=chromium,firefox by default)
 import assert from 'node:assert/strict';
-import { readFileSync, statSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { pathToFileURL } from 'node:url';
 import { after, before, describe, test } from 'node:test';
 
 import { DecodePng, kEngines, LaunchBrowser, OpenPage, PagePaths, ReferenceFrames, ShownSlots } from './browser.mjs';
@@ -214,6 +217,30 @@ for (const engine of engines) {
           await close();
         } finally {
           server.close();
+        }
+      });
+
+      test('with its pictures damaged says so and shows nothing', async () => {
+        // The packed frames are the first base64 text the page writes into its inflater.
+        const html = readFileSync(paths.page, 'utf8');
+        const at = html.indexOf("deflated.write(Bytes('") + "deflated.write(Bytes('".length;
+        const cases = [
+          ['not a deflate stream', html.slice(0, at) + '////////' + html.slice(at + 8)],
+          ['too short', html.slice(0, at) + 'AwA=' + html.slice(html.indexOf("'", at))],  // deflates nothing
+        ];
+        const folder = mkdtempSync(join(tmpdir(), 'valvetrain-page-test-'));
+        try {
+          for (const [what, damaged] of cases) {
+            const file = join(folder, 'valvetrain.html');
+            writeFileSync(file, damaged);
+            const { page, close } = await OpenPage(browser, pathToFileURL(file).href);
+            await WaitFor(`the damage to be told (${what})`,
+                          async () => (await Status(page)) === 'The page is damaged: its pictures are missing.' || undefined);
+            assert.equal(await ShownCount(page), 0, what);
+            await close();
+          }
+        } finally {
+          rmSync(folder, { recursive: true, force: true });
         }
       });
     });
