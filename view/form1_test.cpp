@@ -172,6 +172,7 @@ TEST(Form1Test, SurfaceShowsThePictureOfTheSlotTheControllerShowed) {
   std::vector<int> checked_slots;
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, &form, [&] {
+    if (form.picture1().picture() == nullptr) return;  // before start-up has shown slot 0
     const int slot = FrameSlot(form.controller().state());
     const QImage grab = form.picture1().grab(QRect(2, 2, 200, 400)).toImage();
     const FramePicture expected = DrawFrame(slot);
