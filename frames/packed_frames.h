@@ -20,7 +20,7 @@ namespace valvetrain {
 //    from a run of zeros (either kind may be empty). Each run is its length, then for the
 //    second kind its bytes; a length is LEB128 (seven bits a byte, the lowest first, the high
 //    bit set on every byte but the last).
-// The frame set packs to about a tenth of its differences, which deflate to about 13 KB.
+// The frame set packs to about 40 KB of its 540 KB of differences, which deflates to 13 KB.
 inline constexpr std::size_t kPackedFrameBytes = 25 * FramePicture::kHeight;
 inline constexpr std::size_t kPackedFramesBytes = kPackedFrameBytes * kFrameSlots;
 
