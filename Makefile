@@ -17,14 +17,17 @@ WEB_PACKAGES := emscripten binaryen node-acorn nodejs
 # The tests: a private X server with a window manager and real input; the two Wayland
 # sessions, sway headless (wayvnc for its input devices, wtype for keys, grim for the screen,
 # jq to read its window tree) and weston inside an Xvfb, with the program on Qt's Wayland
-# plugin; the system-call trace, the package's and the manual pages' checks, the metadata
-# validators and the browser tests.
+# plugin; each session's own D-Bus session bus and accessibility bus, as a desktop session has;
+# the system-call trace, the package's and the manual pages' checks, the metadata validators and
+# the browser tests.
 TEST_PACKAGES := qt6-qpa-plugins qt6-wayland xvfb openbox xdotool x11-xkb-utils \
+                 dbus-daemon dbus-bin at-spi2-core \
                  sway wayvnc wtype grim jq weston util-linux strace file \
                  desktop-file-utils appstream lintian man-db groff-base nodejs chromium firefox-esr
-# The benchmarks' GIF comparison, the X11 and sway sessions they run the window in, the
-# browsers they run the page in, and the CPU hog of `make test-stress`.
+# The benchmarks' GIF comparison, the X11 and sway sessions they run the window in (with their
+# buses), the browsers they run the page in, and the CPU hog of `make test-stress`.
 BENCH_PACKAGES := gifsicle xvfb openbox xdotool qt6-wayland sway wayvnc wtype grim jq util-linux \
+                  dbus-daemon dbus-bin at-spi2-core \
                   nodejs chromium firefox-esr
 STRESS_PACKAGES := stress-ng
 PACKAGES := $(sort $(BUILD_PACKAGES) $(RUN_PACKAGES) $(WEB_PACKAGES) $(TEST_PACKAGES) \
@@ -88,24 +91,31 @@ test: build web test-deps node_modules/.package-lock.json
 	cd $(BUILD_DIR) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 
 # The end-to-end and window tests five times over while a CPU hog keeps every core busy: a
-# test that fails now and then under load fails here.
+# test that fails now and then under load fails here. Every way out of the program on the
+# Wayland sessions (Escape, a double-click, the close request and Alt+F4) runs 20 times: there
+# a loaded desktop can catch the toolkit's teardown out.
 STRESS_REPEAT ?= 5
+EXIT_REPEAT ?= 20
+WAYLAND_EXIT_TESTS := ^(sway|weston)\.(RealInputTest\.(EscapeEnds|DoubleClickEnds)|WindowTest\.(TheWindowSystemsCloseRequest|AltF4))
 test-stress: build test-deps stress-deps
 	@cd $(BUILD_DIR) && { stress-ng --cpu $(JOBS) --quiet & hog=$$!; \
 	  trap 'kill $$hog 2>/dev/null; wait $$hog 2>/dev/null' EXIT; \
 	  echo "stress-ng keeps $(JOBS) cores busy (process $$hog)"; \
-	  ctest -L '^(e2e|view)$$' --repeat until-fail:$(STRESS_REPEAT) --output-on-failure \
+	  ctest -L '^(e2e|view)$$' -E '$(WAYLAND_EXIT_TESTS)' --repeat until-fail:$(STRESS_REPEAT) \
+	    --output-on-failure --no-tests=error -j $(JOBS) && \
+	  ctest -R '$(WAYLAND_EXIT_TESTS)' --repeat until-fail:$(EXIT_REPEAT) --output-on-failure \
 	    --no-tests=error -j $(JOBS); }
 
-# The whole suite again, built with AddressSanitizer (LeakSanitizer on) and
-# UndefinedBehaviorSanitizer; any report fails the run.
+# The whole suite again, built with AddressSanitizer (LeakSanitizer on, what it passes over
+# built into every program: sanitizers/lsan_suppressions.cpp) and UndefinedBehaviorSanitizer;
+# any report fails the run.
 ASAN_DIR := build-asan
 test-asan: build-deps test-deps
 	cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVALVETRAIN_SANITIZE=ON
 	cmake --build $(ASAN_DIR) -j $(JOBS)
 	cd $(ASAN_DIR) && \
 	  ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
-	  LSAN_OPTIONS=suppressions=$(CURDIR)/sanitizers/lsan.supp:print_suppressions=0 \
+	  LSAN_OPTIONS=print_suppressions=0 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure --no-tests=error -j $(JOBS) --label-exclude '^web$$'
 

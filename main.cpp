@@ -6,7 +6,9 @@
 #include <cstdlib>
 
 #include "cli/command_line.h"
+#include "cli/process_end.h"
 #include "controller/step_clock.h"
+#include "view/display_connection.h"
 #include "view/form1.h"
 #include "view/scale_factor.h"
 
@@ -27,8 +29,8 @@ void ReportToolkitFailure(QtMsgType type, const QMessageLogContext&, const QStri
     if (type != QtDebugMsg && type != QtInfoMsg) last_toolkit_warning = message.toLocal8Bit();
     return;
   }
-  const QByteArray reason = last_toolkit_warning.isEmpty() ? message.toLocal8Bit()
-                                                           : last_toolkit_warning;
+  const QByteArray reason =
+      last_toolkit_warning.isEmpty() ? message.toLocal8Bit() : last_toolkit_warning;
   std::fprintf(stderr, "valvetrain: cannot open a window: %s\n", reason.constData());
   std::_Exit(1);
 }
@@ -54,7 +56,14 @@ int main(int argc, char* argv[]) {
   qInstallMessageHandler(previous);
 
   valvetrain::MicrosecondClock clock;
-  valvetrain::Form1 form1(clock);
-  form1.show();
-  return form1.Exec();
+  int status = 0;
+  {
+    valvetrain::Form1 form1(clock);
+    form1.show();
+    status = form1.Exec();
+  }
+  // The window is gone; what its going asked of the display server is sent before the process
+  // ends, and the toolkit is not torn down (see EndProcess).
+  valvetrain::DisplayConnection().Flush();
+  valvetrain::EndProcess(status);
 }

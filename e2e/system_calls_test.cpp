@@ -1,6 +1,7 @@
-// The program talks to nothing but the window system: traced with strace through a session of
-// real input, it opens no network socket but the display connection, writes no file and reads
-// none of its own.
+// The program talks to nothing but the window system and the desktop session's buses: traced
+// with strace through a session of real input, it connects to no socket but the display, the
+// session bus and the accessibility bus, listens on none, writes no file and reads none of
+// its own.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -20,21 +21,16 @@ class SystemCallsTest : public ProgramTest {
   void SetUp() override {}  // starts the program under strace itself
 };
 
-TEST_F(SystemCallsTest, OnlyTheDisplayConnectionAndNoFilesOfItsOwn) {
+TEST_F(SystemCallsTest, OnlyTheDisplayAndTheSessionsBusesAndNoFilesOfItsOwn) {
   const fs::path work = fs::temp_directory_path() / "valvetrain-strace";
   fs::remove_all(work);
   fs::create_directories(work);
   const fs::path trace = work / "trace.txt";
   std::ofstream(work / "decoy.bmp") << "the program must not read this";
-  // A desktop session provides a runtime folder; without one the toolkit would make its own.
-  const fs::path runtime = fs::temp_directory_path() / "valvetrain-strace-runtime";
-  fs::create_directories(runtime);
-  fs::permissions(runtime, fs::perms::owner_all);
 
   // LeakSanitizer, in a sanitizer build, cannot stop a process that strace already traces.
   const std::string command = "cd " + work.string() + " && ASAN_OPTIONS=detect_leaks=0" +
-                              " XDG_RUNTIME_DIR=" + runtime.string() + " exec strace -f -qq -o " +
-                              trace.string() +
+                              " exec strace -f -qq -o " + trace.string() +
                               " -e trace=socket,connect,bind,open,openat,creat,mkdir,mkdirat,"
                               "rename,renameat,unlink,unlinkat " VALVETRAIN_PROGRAM;
   StartProgram({"sh", "-c", command});
@@ -54,6 +50,12 @@ TEST_F(SystemCallsTest, OnlyTheDisplayConnectionAndNoFilesOfItsOwn) {
   ASSERT_TRUE(status.has_value());
   EXPECT_EQ(*status, 0);
 
+  std::vector<std::string> sockets = {session_->TracedSocketAddress()};
+  if (session_->buses() != nullptr) {
+    for (const std::string& bus : session_->buses()->TracedSocketAddresses()) {
+      sockets.push_back(bus);
+    }
+  }
   std::ifstream in(trace);
   std::string line;
   int lines = 0;
@@ -65,8 +67,11 @@ TEST_F(SystemCallsTest, OnlyTheDisplayConnectionAndNoFilesOfItsOwn) {
       EXPECT_EQ(line.compare(at + 7, 8, "AF_UNIX,"), 0) << "a network socket: " << line;
     }
     if (line.find("connect(") != std::string::npos && line.find("= -1") == std::string::npos) {
-      EXPECT_NE(line.find("sun_path=" + session_->TracedSocketAddress()), std::string::npos)
-          << "not the display: " << line;
+      bool known = false;
+      for (const std::string& socket : sockets) {
+        known = known || line.find("sun_path=" + socket) != std::string::npos;
+      }
+      EXPECT_TRUE(known) << "neither the display nor a bus of the session: " << line;
     }
     if (line.find("bind(") != std::string::npos) ADD_FAILURE() << "a listening socket: " << line;
     for (const char* call : {"mkdir", "rename", "unlink"}) {

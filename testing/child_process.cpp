@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -94,6 +96,42 @@ void ChildProcess::Kill() {
     reaped_ = true;
   }
   pid_ = -1;
+}
+
+namespace {
+
+// Whether a process of group `group` runs (a zombie does not).
+bool GroupRuns(pid_t group) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator("/proc", error)) {
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    if (!std::getline(stat, line) || line.rfind(')') == std::string::npos) continue;
+    // After the name in parentheses: state, parent, process group.
+    std::istringstream fields(line.substr(line.rfind(')') + 1));
+    char state = 0;
+    pid_t parent = 0, process_group = 0;
+    if (fields >> state >> parent >> process_group && process_group == group && state != 'Z') {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+void ChildProcess::Terminate(milliseconds grace) {
+  if (pid_ < 0) return;
+  const pid_t group = pid_;
+  if (running()) {
+    ::kill(-group, SIGTERM);
+    WaitForExit(grace);
+  }
+  ::kill(-group, SIGKILL);
+  Kill();
+  const auto deadline = Clock::now() + grace;
+  while (GroupRuns(group) && Clock::now() < deadline) std::this_thread::sleep_for(milliseconds(5));
 }
 
 std::vector<std::string> EnvironmentWith(const std::vector<std::string>& overrides) {

@@ -36,6 +36,10 @@ class ChildProcess {
   int signal() const { return signal_; }
   // Kills the process group with SIGKILL and reaps the process; nothing if it has ended.
   void Kill();
+  // Asks the process group to end with SIGTERM, waits up to `grace` for the process to end,
+  // then kills the group with SIGKILL (what the process left in it too) and waits up to
+  // `grace` again for every process of the group to end.
+  void Terminate(milliseconds grace);
 
  private:
   pid_t pid_ = -1;

@@ -9,6 +9,17 @@
 
 namespace valvetrain::harness {
 
+DisplaySession::~DisplaySession() = default;
+
+void DisplaySession::StartBuses(const std::string& folder) {
+  buses_ = std::make_unique<SessionBus>(folder, Environment(), ProgramCommand({}));
+}
+
+std::vector<std::string> DisplaySession::BusEnvironment() const {
+  if (buses_ == nullptr) return {"DBUS_SESSION_BUS_ADDRESS"};
+  return {"DBUS_SESSION_BUS_ADDRESS=" + buses_->address()};
+}
+
 ChildProcess DisplaySession::Start(const std::vector<std::string>& argv,
                                    const std::vector<std::string>& overrides) const {
   return ChildProcess(ProgramCommand(argv), Environment(overrides));

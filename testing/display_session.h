@@ -5,7 +5,9 @@
 // The tests use only this interface, so that each can run on every kind of session: X11 (Xvfb
 // with openbox, testing/x11_session.h), and two Wayland compositors, sway (headless, the
 // compositor draws the title bar; testing/sway_session.h) and weston (inside an Xvfb, the
-// program draws its own title bar; testing/weston_session.h).
+// program draws its own title bar; testing/weston_session.h). Every session has its own D-Bus
+// session bus and accessibility bus, as a desktop session has, started with it and ended with
+// it (testing/session_bus.h).
 #pragma once
 
 #include <chrono>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "testing/child_process.h"
+#include "testing/session_bus.h"
 
 namespace valvetrain::harness {
 
@@ -38,7 +41,7 @@ struct Capture {
 
 class DisplaySession {
  public:
-  virtual ~DisplaySession() = default;
+  virtual ~DisplaySession();
   DisplaySession(const DisplaySession&) = delete;
   DisplaySession& operator=(const DisplaySession&) = delete;
 
@@ -112,12 +115,26 @@ class DisplaySession {
   // sun_path: for telling the display connection from any other socket.
   virtual std::string TracedSocketAddress() const = 0;
 
+  // The session's message buses; null for a session started without them.
+  const SessionBus* buses() const { return buses_.get(); }
+
  protected:
   DisplaySession() = default;
+  // Starts the session's buses, their sockets in `folder`, running as the session's programs
+  // run, with the session's Environment(); throws std::runtime_error when they do not start.
+  void StartBuses(const std::string& folder);
+  // Ends them; a session ends them before its display server.
+  void EndBuses() { buses_.reset(); }
+  // What a client of the session needs to find the buses: DBUS_SESSION_BUS_ADDRESS, unset
+  // while the session has none.
+  std::vector<std::string> BusEnvironment() const;
   // The command that runs `argv` as this session's programs run.
   virtual std::vector<std::string> ProgramCommand(const std::vector<std::string>& argv) const {
     return argv;
   }
+
+ private:
+  std::unique_ptr<SessionBus> buses_;
 };
 
 enum class SessionKind { kX11, kSway, kWeston };
@@ -125,6 +142,9 @@ enum class SessionKind { kX11, kSway, kWeston };
 struct SessionOptions {
   // Without it, nothing gives a new window the focus or decorates it.
   bool window_manager = true;
+  // A session's message buses; off only for a display server that serves as part of another
+  // session.
+  bool message_buses = true;
 };
 
 // Starts a session of `kind` and returns once it is ready for windows; throws

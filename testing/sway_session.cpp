@@ -82,9 +82,11 @@ SwaySession::SwaySession() {
     std::this_thread::sleep_for(milliseconds(20));
   }
   if (!ParkPointer()) throw std::runtime_error("cannot move the pointer");
+  StartBuses(runtime_);
 }
 
 SwaySession::~SwaySession() {
+  EndBuses();
   wayvnc_.Kill();
   sway_.Kill();
   std::error_code ignored;
@@ -95,6 +97,8 @@ std::vector<std::string> SwaySession::Environment(const std::vector<std::string>
   std::vector<std::string> changes = {
       "DISPLAY",          "WAYLAND_DISPLAY=" + socket_, "XDG_RUNTIME_DIR=" + runtime_,
       "SWAYSOCK=" + ipc_, "HOME=" + folder_ + "/home",  "QT_QPA_PLATFORM=wayland"};
+  const std::vector<std::string> buses = BusEnvironment();
+  changes.insert(changes.end(), buses.begin(), buses.end());
   changes.insert(changes.end(), overrides.begin(), overrides.end());
   return EnvironmentWith(changes);
 }

@@ -28,7 +28,8 @@ bool SamePlace(const Geometry& a, const Geometry& b) {
 }  // namespace
 
 WestonSession::WestonSession() {
-  x11_ = std::make_unique<XSession>(SessionOptions{.window_manager = false});
+  x11_ =
+      std::make_unique<XSession>(SessionOptions{.window_manager = false, .message_buses = false});
   char folder[] = "/tmp/valvetrain-weston-XXXXXX";
   if (mkdtemp(folder) == nullptr) throw std::runtime_error("mkdtemp failed");
   runtime_ = folder;
@@ -59,9 +60,11 @@ WestonSession::WestonSession() {
     std::this_thread::sleep_for(milliseconds(20));
   }
   if (!ParkPointer()) throw std::runtime_error("cannot move the pointer");
+  StartBuses(runtime_);
 }
 
 WestonSession::~WestonSession() {
+  EndBuses();
   weston_.Kill();
   x11_.reset();
   std::error_code ignored;
@@ -72,6 +75,8 @@ std::vector<std::string> WestonSession::Environment(
     const std::vector<std::string>& overrides) const {
   std::vector<std::string> changes = {"DISPLAY", std::string("WAYLAND_DISPLAY=") + kSocket,
                                       "XDG_RUNTIME_DIR=" + runtime_, "QT_QPA_PLATFORM=wayland"};
+  const std::vector<std::string> buses = BusEnvironment();
+  changes.insert(changes.end(), buses.begin(), buses.end());
   changes.insert(changes.end(), overrides.begin(), overrides.end());
   return EnvironmentWith(changes);
 }

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <thread>
@@ -44,7 +45,16 @@ XSession::XSession(SessionOptions options) {
   if (xcb_connection_has_error(connection_)) throw std::runtime_error("cannot connect to Xvfb");
   root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
 
-  if (!options.window_manager) return;
+  if (options.window_manager) StartWindowManager();
+  if (options.message_buses) {
+    char runtime[] = "/tmp/valvetrain-x11-XXXXXX";
+    if (mkdtemp(runtime) == nullptr) throw std::runtime_error("mkdtemp failed");
+    runtime_ = runtime;
+    StartBuses(runtime_);
+  }
+}
+
+void XSession::StartWindowManager() {
   // openbox announces itself on the root window before it handles the first map request; the
   // command it runs once its start-up is over says it is ready for windows.
   char folder[] = "/tmp/valvetrain-openbox-XXXXXX";
@@ -62,13 +72,21 @@ XSession::XSession(SessionOptions options) {
 }
 
 XSession::~XSession() {
+  EndBuses();
   if (connection_ != nullptr) xcb_disconnect(connection_);
   openbox_.Kill();
   xvfb_.Kill();
+  if (!runtime_.empty()) {
+    std::error_code ignored;
+    std::filesystem::remove_all(runtime_, ignored);
+  }
 }
 
 std::vector<std::string> XSession::Environment(const std::vector<std::string>& overrides) const {
   std::vector<std::string> changes = {"DISPLAY=" + display_, "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
+  if (!runtime_.empty()) changes.push_back("XDG_RUNTIME_DIR=" + runtime_);
+  const std::vector<std::string> buses = BusEnvironment();
+  changes.insert(changes.end(), buses.begin(), buses.end());
   changes.insert(changes.end(), overrides.begin(), overrides.end());
   return EnvironmentWith(changes);
 }

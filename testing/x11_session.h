@@ -1,5 +1,6 @@
 // An X11 display session: an Xvfb server (1024 x 768, 24 bits) on a display of its own,
-// normally with the openbox window manager; input through xdotool and setxkbmap.
+// normally with the openbox window manager and a private runtime folder (XDG_RUNTIME_DIR)
+// that holds the session bus; input through xdotool and setxkbmap.
 #pragma once
 
 #include <xcb/xcb.h>
@@ -55,12 +56,14 @@ class XSession final : public DisplaySession {
   WindowId Root() const { return root_; }
 
  private:
+  void StartWindowManager();
   xcb_window_t FindByName(xcb_window_t parent, const std::string& caption);
   bool AddState(WindowId window, const std::string& first, const std::string& second);
 
   ChildProcess xvfb_;
   ChildProcess openbox_;
   std::string display_;
+  std::string runtime_;  // "" without buses
   xcb_connection_t* connection_ = nullptr;
   xcb_window_t root_ = 0;
 };
