@@ -139,6 +139,10 @@ TEST_F(AccessibilityTest, AScreenReaderReadsTheSurfaceAndHearsEachChange) {
       {"space", "Lift setting 2 of 3, middle lift, running forward, as fast as the screen shows."},
       {"minus", "Lift setting 2 of 3, middle lift, running backward, as fast as the screen shows."},
       {"plus", "Lift setting 2 of 3, middle lift, running forward, as fast as the screen shows."},
+      // The speed keys, through the session's keyboard: the start pace, then back to full pace.
+      {"End", "Lift setting 2 of 3, middle lift, running forward, about 1 picture a second."},
+      {"Up", "Lift setting 2 of 3, middle lift, running forward, about 2 pictures a second."},
+      {"Home", "Lift setting 2 of 3, middle lift, running forward, as fast as the screen shows."},
       {"period", "Lift setting 2 of 3, middle lift, stopped."},
       {"click",
        "Manual mode, lift setting 2 of 3, middle lift, stopped: move the pointer down to "
