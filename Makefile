@@ -17,11 +17,11 @@ WEB_PACKAGES := emscripten binaryen node-acorn nodejs
 # The tests: a private X server with a window manager and real input; the two Wayland
 # sessions, sway headless (wayvnc for its input devices, wtype for keys, grim for the screen,
 # jq to read its window tree) and weston inside an Xvfb, with the program on Qt's Wayland
-# plugin; each session's own D-Bus session bus and accessibility bus, as a desktop session has;
-# the system-call trace, the package's and the manual pages' checks, the metadata validators and
-# the browser tests.
+# plugin; each session's own D-Bus session bus and accessibility bus, as a desktop session has,
+# and Python's AT-SPI client to read the program's accessibility tree; the system-call trace,
+# the package's and the manual pages' checks, the metadata validators and the browser tests.
 TEST_PACKAGES := qt6-qpa-plugins qt6-wayland xvfb openbox xdotool x11-xkb-utils \
-                 dbus-daemon dbus-bin at-spi2-core \
+                 dbus-daemon dbus-bin at-spi2-core python3-gi gir1.2-atspi-2.0 \
                  sway wayvnc wtype grim jq weston util-linux strace file \
                  desktop-file-utils appstream lintian man-db groff-base nodejs chromium firefox-esr
 # The benchmarks' GIF comparison, the X11 and sway sessions they run the window in (with their

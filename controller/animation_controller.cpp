@@ -38,6 +38,7 @@ bool AnimationController::StartUp() {
 
 void AnimationController::RunPass() {
   ApplyPassRules(state_);
+  window_.PassApplied(state_);
   window_.Show(frames_[FrameSlot(state_)]);
   Pause();
 }

@@ -37,7 +37,8 @@ class AnimationController {
   // Start-up steps 1 to 3 alone; false if the program ended while loading.
   bool StartUp();
 
-  // One pass: the pass rules, show slot l + 18 * hl, then Pause().
+  // One pass: the pass rules, the window told of the state they left, show slot l + 18 * hl,
+  // then Pause().
   void RunPass();
 
   // Waits out PauseSteps(k) steps of the clock, handling nothing meanwhile, then processes

@@ -14,6 +14,7 @@ namespace {
 class FakeWindow final : public WindowPort {
  public:
   const FramePicture* Image(int number) const override { return &holders_.at(number - 1); }
+  void PassApplied(const ControllerState&) override {}
   void Show(const FramePicture* picture) override {
     log.push_back("show " + std::to_string(picture - holders_.data() + 1));
   }

@@ -17,6 +17,10 @@ const FramePicture* AnimationWindow::Image(int number) const {
   return &*holder;
 }
 
+void AnimationWindow::PassApplied(const ControllerState& state) {
+  if (std::optional<std::string> sentence = narrator_.Pass(state)) toolkit_.Describe(*sentence);
+}
+
 void AnimationWindow::Show(const FramePicture* picture) {
   if (picture == shown_) return;
   shown_ = picture;

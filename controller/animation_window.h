@@ -4,9 +4,11 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "controller/animation_controller.h"
+#include "controller/state_words.h"
 #include "controller/window_port.h"
 #include "frames/frame_picture.h"
 #include "input/surface_commands.h"
@@ -23,6 +25,11 @@ class WindowToolkit {
   // Handles every event queued in the toolkit once, then returns: repaints, and the surface's
   // input, which it gives to AnimationWindow::input().
   virtual void HandleEvents() = 0;
+
+  // The state in words has changed to `sentence` (StateNarrator decides when): a toolkit with
+  // an accessibility interface tells it to assistive technology. Called from a pass, before
+  // its frame is shown; none tells nothing.
+  virtual void Describe(const std::string& /*sentence*/) {}
 
  protected:
   ~WindowToolkit() = default;
@@ -50,8 +57,11 @@ class AnimationWindow final : public WindowPort {
   SurfaceInput& input() { return input_; }
   AnimationController& controller() { return controller_; }
   const AnimationController& controller() const { return controller_; }
+  // What has been told of the state so far.
+  const StateNarrator& narrator() const { return narrator_; }
 
   const FramePicture* Image(int number) const override;
+  void PassApplied(const ControllerState& state) override;
   // Paints only a picture other than the one on the surface.
   void Show(const FramePicture* picture) override;
   void ProcessPendingEvents() override;
@@ -64,6 +74,7 @@ class AnimationWindow final : public WindowPort {
   AnimationController controller_;
   SurfaceCommands commands_;
   SurfaceInput input_;
+  StateNarrator narrator_;
   const FramePicture* shown_ = nullptr;
 };
 

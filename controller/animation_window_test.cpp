@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "input/keyboard.h"
@@ -19,8 +20,17 @@ class FakeToolkit final : public WindowToolkit {
     ++event_handlings;
     if (on_events) on_events();
   }
+  void Describe(const std::string& sentence) override {
+    described.push_back({sentence, painted.size()});
+  }
 
   std::vector<const FramePicture*> painted;
+  struct Described {
+    std::string sentence;
+    size_t painted_before;  // how many pictures had been painted when it was told
+    bool operator==(const Described&) const = default;
+  };
+  std::vector<Described> described;
   int event_handlings = 0;
   std::function<void()> on_events;
 };
@@ -125,6 +135,27 @@ TEST_F(AnimationWindowTest, InputBeforeStartUpIsHandledAtTheFirstEventProcessing
     EXPECT_EQ(window.controller().frames()[2], nullptr) << c.name << ": at the first processing";
     EXPECT_EQ(window.controller().state().nm, c.nm) << c.name;
   }
+}
+
+TEST_F(AnimationWindowTest, ThePassThatActsOnInputTellsTheNewStateBeforeItsFrameIsShown) {
+  AnimationWindow& window = MakeWindow();
+  EXPECT_EQ(window.narrator().sentence(), kStartingSentence);
+  toolkit.on_events = [&] {
+    if (toolkit.event_handlings == 53 + 3) window.input().Typed(' ');
+    if (toolkit.event_handlings == 53 + 6) window.input().SpeedKeyPressed(SpeedKey::kFastest);
+    if (toolkit.event_handlings == 53 + 40) window.End();
+  };
+
+  window.Run();
+
+  // Slot 0 is painted by start-up; pass p (from 1) paints the picture number p + 1.
+  const std::vector<FakeToolkit::Described> expected = {
+      {"Lift setting 1 of 3, largest lift, running forward, about 1 picture a second.", 1},
+      {"Lift setting 2 of 3, middle lift, running forward, about 1 picture a second.", 4},
+      {"Lift setting 2 of 3, middle lift, running forward, as fast as the screen shows.", 36},
+  };
+  EXPECT_EQ(toolkit.described, expected);
+  EXPECT_EQ(window.narrator().sentence(), expected.back().sentence);
 }
 
 TEST_F(AnimationWindowTest, AfterTheEndNoInputIsHandledAndNoPassRuns) {

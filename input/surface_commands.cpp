@@ -10,6 +10,10 @@ void SurfaceCommands::Character(std::int16_t code) {
   if (TypeCharacter(state_, code) == Afterwards::kEndProgram) End();
 }
 
+void SurfaceCommands::Speed(SpeedKey key) {
+  if (!ended_) PressSpeedKey(state_, key);
+}
+
 void SurfaceCommands::Click() {
   if (!ended_) valvetrain::Click(state_);
 }

@@ -4,12 +4,14 @@
 #include <cstdint>
 
 #include "controller/controller_state.h"
+#include "input/speed_keys.h"
 #include "input/surface_units.h"
 
 namespace valvetrain {
 
 // Hands each input to its handler until the program ends, and from then on takes none:
 //   Character(code)  the character handler; Escape ends the program
+//   Speed(key)       the speed keys' handler
 //   Click()          toggles manual mode
 //   DoubleClick()    ends the program
 //   Move(position)   sets the pace, or steps the cam in manual mode
@@ -20,6 +22,7 @@ class SurfaceCommands {
   explicit SurfaceCommands(ControllerState& state) : state_(state) {}
 
   void Character(std::int16_t code);
+  void Speed(SpeedKey key);
   void Click();
   void DoubleClick();
   void Move(SurfacePoint position);

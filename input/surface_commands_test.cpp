@@ -26,6 +26,7 @@ struct InputCase {
 const InputCase kEveryInput[] = {
     {"'+'", [](SurfaceCommands& c) { c.Character('+'); }},
     {"space", [](SurfaceCommands& c) { c.Character(' '); }},
+    {"Up", [](SurfaceCommands& c) { c.Speed(SpeedKey::kFaster); }},
     {"click", [](SurfaceCommands& c) { c.Click(); }},
     {"move",
      [](SurfaceCommands& c) {
@@ -43,6 +44,8 @@ TEST(SurfaceCommandsTest, InputReachesTheHandlersWhileTheProgramRuns) {
   EXPECT_EQ(state.n, -1);
   commands.Character(' ');
   EXPECT_EQ(state.hl, 1);
+  commands.Speed(SpeedKey::kFaster);
+  EXPECT_EQ(state.k, 500'000.0f);
   commands.Move({10.0f, 2.0f});
   EXPECT_EQ(state.k, 1400.0f);
   commands.Click();
@@ -54,7 +57,7 @@ TEST(SurfaceCommandsTest, InputReachesTheHandlersWhileTheProgramRuns) {
 }
 
 TEST(SurfaceCommandsTest, EscapeAndDoubleClickEndTheProgramWithoutTouchingTheState) {
-  for (const auto& [name, input] : {kEveryInput[4], kEveryInput[5]}) {
+  for (const auto& [name, input] : {kEveryInput[5], kEveryInput[6]}) {
     ControllerState state = kRunning;
     SurfaceCommands commands(state);
     input(commands);

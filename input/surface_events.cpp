@@ -8,6 +8,9 @@ void SurfaceEventQueue::HandTo(SurfaceCommands& commands) {
       case SurfaceEvent::Kind::kCharacter:
         commands.Character(event.code);
         break;
+      case SurfaceEvent::Kind::kSpeedKey:
+        commands.Speed(event.key);
+        break;
       case SurfaceEvent::Kind::kClick:
         commands.Click();
         break;

@@ -35,6 +35,31 @@ TEST(SurfaceEventQueueTest, HandsEveryEventOverInArrivalOrderThenHoldsNone) {
   EXPECT_EQ(state, before) << "each event is handed over once";
 }
 
+TEST(SurfaceEventQueueTest, SpeedKeysAndMovementsSetThePaceInArrivalOrder) {
+  const struct {
+    const char* name;
+    SurfaceEvent first, second;
+    float k;
+  } cases[] = {
+      {"End, then a movement", SurfaceEvent::Speed(SpeedKey::kSlowest),
+       SurfaceEvent::Move({1.0f, 1.0f}), 70.0f},
+      {"a movement, then End", SurfaceEvent::Move({1.0f, 1.0f}),
+       SurfaceEvent::Speed(SpeedKey::kSlowest), 1'000'000.0f},
+      {"a movement, then Down", SurfaceEvent::Move({1.0f, 1.0f}),
+       SurfaceEvent::Speed(SpeedKey::kSlower), 16'000.0f},
+  };
+  for (const auto& c : cases) {
+    ControllerState state;
+    SetStartValues(state);
+    SurfaceCommands commands(state);
+    SurfaceEventQueue queue;
+    queue.Push(c.first);
+    queue.Push(c.second);
+    queue.HandTo(commands);
+    EXPECT_EQ(state.k, c.k) << c.name;
+  }
+}
+
 TEST(SurfaceEventQueueTest, EventsBehindAnEndAreDropped) {
   for (const SurfaceEvent& end : {SurfaceEvent::DoubleClick(), SurfaceEvent::Character(27)}) {
     ControllerState state;
@@ -44,6 +69,7 @@ TEST(SurfaceEventQueueTest, EventsBehindAnEndAreDropped) {
     SurfaceEventQueue queue;
     queue.Push(end);
     queue.Push(SurfaceEvent::Character('-'));
+    queue.Push(SurfaceEvent::Speed(SpeedKey::kFastest));
     queue.Push(SurfaceEvent::Click());
     queue.Push(SurfaceEvent::Move({3.0f, 3.0f}));
 

@@ -4,6 +4,8 @@ namespace valvetrain {
 
 void SurfaceInput::Typed(std::int16_t code) { held_.Push(SurfaceEvent::Character(code)); }
 
+void SurfaceInput::SpeedKeyPressed(SpeedKey key) { held_.Push(SurfaceEvent::Speed(key)); }
+
 void SurfaceInput::Pressed(PointerButton button) {
   if (button == PointerButton::kPrimary) primary_pressed_ = true;
 }

@@ -17,6 +17,7 @@ enum class PointerButton { kPrimary, kOther };
 // HandTo() passes it on. Positions are in the surface's pixels from its top-left corner, the
 // border included, and may lie beyond the surface.
 //   Typed(code)            a key typed character `code` (Escape: kEscape)
+//   SpeedKeyPressed(key)   a speed key (Up, Down, Home, End) pressed
 //   Pressed, Released      a click is the primary button pressed on the surface and released
 //                          over its visible part
 //   DoubleClicked          a double-click of the primary button
@@ -28,6 +29,7 @@ enum class PointerButton { kPrimary, kOther };
 class SurfaceInput {
  public:
   void Typed(std::int16_t code);
+  void SpeedKeyPressed(SpeedKey key);
   void Pressed(PointerButton button);
   void Released(PointerButton button, int x, int y);
   void DoubleClicked(PointerButton button);

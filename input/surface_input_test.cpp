@@ -160,6 +160,7 @@ TEST(SurfaceInputTest, NothingReachesTheHandlersBeforeHandToThenAllInTheOrderItC
   input.Moved(22, 22);
   input.Moved(22, 12);  // manual mode, moved up: a step back
   input.Typed(' ');
+  input.SpeedKeyPressed(SpeedKey::kFaster);
   EXPECT_EQ(state, Running());
   EXPECT_FALSE(input.empty());
 
@@ -170,6 +171,7 @@ TEST(SurfaceInputTest, NothingReachesTheHandlersBeforeHandToThenAllInTheOrderItC
   EXPECT_EQ(state.nm, kManualMode);
   EXPECT_EQ(state.n, kStepBackRequest);
   EXPECT_EQ(state.hl, 1);
+  EXPECT_EQ(state.k, 62'500.0f) << "Up after the manual-mode movement's 80,000";
 }
 
 }  // namespace

@@ -38,6 +38,7 @@ Form1::Form1(StepClock& clock, std::optional<WindowFrame> frame)
   }
   setFocusPolicy(Qt::NoFocus);
   picture1_->setFocus();
+  picture1_->Describe(window_.narrator().sentence());
   if (frame_ == WindowFrame::kWindowManager) AskForTitleBarWithoutButtons(*this);
   // The X11 platform turns merging on while the application is built; every queued movement
   // counts here (each one compares with the last), so it goes off once the application exists.
@@ -110,6 +111,8 @@ void Form1::Paint(const FramePicture& picture) {
   picture1_->SetPicture(&picture);
   display_.Flush();
 }
+
+void Form1::Describe(const std::string& sentence) { picture1_->Describe(sentence); }
 
 // Repaints made while handling events (a window shown again, a new size) go out before the pause
 // as well.

@@ -58,6 +58,7 @@ class Form1 final : public QWidget, private WindowToolkit {
  private:
   void Paint(const FramePicture& picture) override;
   void HandleEvents() override;
+  void Describe(const std::string& sentence) override;
 
   AnimationWindow window_;
   DisplayConnection display_;

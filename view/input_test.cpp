@@ -14,86 +14,10 @@
 #include <vector>
 
 #include "view/form1.h"
+#include "view/scripted_window_test.h"
 
 namespace valvetrain {
 namespace {
-
-// Counts no time, and at every pause records the slot on screen and lets the test queue input
-// for the event processing that ends the pause.
-class ScriptedClock final : public StepClock {
- public:
-  explicit ScriptedClock(Form1*& form) : form_(form) {}
-
-  void Begin() override {
-    Form1& form = *form_;
-    const int slot = FrameSlot(form.controller().state());
-    EXPECT_EQ(form.picture1().picture(), form.Image(slot + 1)) << "pass " << shown.size() + 1;
-    shown.push_back(slot);
-    if (after_pass) {
-      const int pass = static_cast<int>(shown.size());
-      QMetaObject::invokeMethod(
-          &form, [this, pass] { after_pass(pass); }, Qt::QueuedConnection);
-    }
-  }
-  void AwaitSteps(std::int64_t) override {}
-
-  std::vector<int> shown;
-  std::function<void(int pass)> after_pass;
-
- private:
-  Form1*& form_;
-};
-
-// The real window with a scripted clock, and ways to give it input.
-class WindowSession {
- public:
-  WindowSession() : clock_(form_ptr_), form_(clock_) { form_ptr_ = &form_; }
-
-  QWindow* window() { return form_.windowHandle(); }
-  void Type(char key) { QTest::keyClick(window(), key); }
-  void Escape() { QTest::keyClick(window(), Qt::Key_Escape); }
-  void MoveTo(int x, int y) { QTest::mouseMove(window(), QPoint(x, y)); }
-  void ClickAt(int x, int y) {
-    MoveTo(x, y);
-    QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
-  }
-
-  int Run() {
-    form_.show();
-    return form_.Exec();
-  }
-
-  // Input queued straight at the surface, as it would be before the window is even shown.
-  void PostKey(Qt::Key key, const QString& text = {}) {
-    QCoreApplication::postEvent(&form_.picture1(),
-                                new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text));
-  }
-  void PostClick(QPoint at) {
-    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-      QCoreApplication::postEvent(
-          &form_.picture1(),
-          new QMouseEvent(type, at, form_.picture1().mapToGlobal(QPointF(at)), Qt::LeftButton,
-                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
-                          Qt::NoModifier));
-    }
-  }
-  // The pointer entering the surface at `at`, with no movement reported: a window appearing
-  // under it, or a jump into the window.
-  void Enter(QPointF at) {
-    QEnterEvent event(at, at, form_.picture1().mapToGlobal(at));
-    QCoreApplication::sendEvent(&form_.picture1(), &event);
-  }
-  // Text committed by the input method: what a dead key or a compose sequence types.
-  void Commit(const QString& text) {
-    QInputMethodEvent event;
-    event.setCommitString(text);
-    QCoreApplication::sendEvent(&form_.picture1(), &event);
-  }
-
-  Form1* form_ptr_ = nullptr;
-  ScriptedClock clock_;
-  Form1 form_;
-};
 
 class InputTest : public testing::Test, public WindowSession {
  protected:
@@ -233,7 +157,8 @@ TEST_F(InputTest, KeysThatTypeNoCharacterDoNothing) {
   clock_.after_pass = [&](int pass) {
     if (pass == 1) Type('*');
     if (pass == 3) {
-      for (Qt::Key key : {Qt::Key_Left, Qt::Key_F1, Qt::Key_Shift, Qt::Key_Control, Qt::Key_Up}) {
+      for (Qt::Key key : {Qt::Key_Left, Qt::Key_Right, Qt::Key_PageUp, Qt::Key_F1, Qt::Key_Shift,
+                          Qt::Key_Control}) {
         QTest::keyClick(window(), key);
       }
     }
@@ -241,6 +166,33 @@ TEST_F(InputTest, KeysThatTypeNoCharacterDoNothing) {
   };
   EXPECT_EQ(Run(), 0);
   EXPECT_EQ(clock_.shown, (std::vector<int>{1, 2, 2, 2, 2}));
+  EXPECT_EQ(form_.controller().state().k, kStartPause);
+}
+
+TEST_F(InputTest, SpeedKeysSetThePauseCount) {
+  const struct {
+    std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys;
+    float k;
+  } passes[] = {
+      {{{Qt::Key_Up, Qt::NoModifier}}, 500'000},
+      {{{Qt::Key_Up, Qt::NoModifier}, {Qt::Key_Up, Qt::NoModifier}}, 125'000},
+      {{{Qt::Key_Down, Qt::KeypadModifier}}, 250'000},  // the keypad's, Num Lock off
+      {{{Qt::Key_Home, Qt::NoModifier}}, 0},
+      {{{Qt::Key_Down, Qt::ShiftModifier}}, 16'000},
+      {{{Qt::Key_End, Qt::NoModifier}}, 1'000'000},
+      {{{Qt::Key_Home, Qt::NoModifier}, {Qt::Key_Left, Qt::NoModifier}}, 0},
+  };
+  std::vector<float> pauses;
+  clock_.after_pass = [&](int pass) {
+    if (pass >= 2) pauses.push_back(form_.controller().state().k);
+    if (pass > static_cast<int>(std::size(passes))) return Escape();
+    for (const auto& [key, modifiers] : passes[pass - 1].keys) {
+      QTest::keyClick(window(), key, modifiers);
+    }
+  };
+  EXPECT_EQ(Run(), 0);
+  ASSERT_EQ(pauses.size(), std::size(passes));
+  for (size_t i = 0; i < pauses.size(); ++i) EXPECT_EQ(pauses[i], passes[i].k) << "pass " << i + 1;
 }
 
 TEST_F(InputTest, LongRandomSessionKeepsEveryInvariantUntilEscape) {

@@ -8,9 +8,11 @@
 #include <QPainter>
 #include <QWindow>
 #include <cstdint>
+#include <optional>
 
 #include "frames/picture_pixels.h"
 #include "input/keyboard.h"
+#include "view/surface_accessible.h"
 
 namespace valvetrain {
 
@@ -35,6 +37,21 @@ void WidenInto(QImage& image, QPoint at, const FramePicture& picture) {
   WidenPicture(picture, 1, top_left, image.bytesPerLine() / sizeof(std::uint32_t));
 }
 
+std::optional<SpeedKey> SpeedKeyOf(int key) {
+  switch (key) {
+    case Qt::Key_Up:
+      return SpeedKey::kFaster;
+    case Qt::Key_Down:
+      return SpeedKey::kSlower;
+    case Qt::Key_Home:
+      return SpeedKey::kFastest;
+    case Qt::Key_End:
+      return SpeedKey::kSlowest;
+    default:
+      return std::nullopt;
+  }
+}
+
 PointerButton ButtonOf(const QMouseEvent& event) {
   return event.button() == Qt::LeftButton ? PointerButton::kPrimary : PointerButton::kOther;
 }
@@ -48,6 +65,13 @@ Picture1::Picture1(QWidget* parent, SurfaceInput& input) : QFrame(parent), input
   setFocusPolicy(Qt::StrongFocus);
   setMouseTracking(true);
   setAttribute(Qt::WA_InputMethodEnabled);
+  InstallSurfaceAccessibility();
+  setAccessibleName(QString::fromLatin1(kSurfaceName));
+}
+
+// Qt tells assistive technology of the new description itself.
+void Picture1::Describe(const std::string& sentence) {
+  setAccessibleDescription(QString::fromStdString(sentence));
 }
 
 void Picture1::SetPicture(const FramePicture* picture) {
@@ -82,6 +106,8 @@ void Picture1::paintEvent(QPaintEvent* event) {
 void Picture1::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Escape) {
     input_.Typed(kEscape);
+  } else if (const std::optional<SpeedKey> key = SpeedKeyOf(event->key())) {
+    input_.SpeedKeyPressed(*key);
   } else if (!event->text().isEmpty()) {
     input_.Typed(CharacterCode(event->text().at(0).unicode()));
   } else {

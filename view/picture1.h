@@ -3,6 +3,7 @@
 
 #include <QFrame>
 #include <QImage>
+#include <string>
 
 #include "frames/frame_picture.h"
 #include "input/surface_input.h"
@@ -15,16 +16,24 @@ namespace valvetrain {
 // background shows below them.
 //
 // Input, passed on to `input`:
-//   a key that types a character: its first UTF-16 unit; keys that type nothing (arrows,
-//     function keys, bare modifiers, a dead key) pass nothing on; a dead key or compose
-//     sequence passes on the character it composes, once complete;
+//   a key that types a character: its first UTF-16 unit; a dead key or compose sequence passes
+//     on the character it composes, once complete;
+//   the speed keys Up, Down, Home and End (on the keypad too), whatever the modifiers; other
+//     keys that type nothing (Left, Right, function keys, bare modifiers, a dead key) pass
+//     nothing on;
 //   the left button as the primary one;
 //   every pointer movement, with or without a button held (beyond the surface while a button
 //     is held, as the window system reports it);
 //   the pointer entering the surface, at the spot where it entered.
+//
+// To assistive technology it is an animation named kSurfaceName whose description is the state
+// in words (view/surface_accessible.h); a new description is an accessibility event.
 class Picture1 final : public QFrame {
  public:
   Picture1(QWidget* parent, SurfaceInput& input);
+
+  // The state in words, as the surface's accessible description.
+  void Describe(const std::string& sentence);
 
   // Shows `picture`, repainting at once; once the window system has taken the native window
   // away (Qt's Wayland plugin does so on a close request before the window hears of it), only

@@ -1,0 +1,225 @@
+#include "controller/state_words.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "controller/animation_controller.h"
+#include "controller/pass_rules.h"
+#include "input/keyboard.h"
+#include "input/pointer.h"
+
+namespace valvetrain {
+namespace {
+
+ControllerState Started() {
+  ControllerState state;
+  SetStartValues(state);
+  return state;
+}
+
+struct SentenceCase {
+  std::int32_t hl, n, m, nm;
+  float k;
+  const char* sentence;
+};
+
+const SentenceCase kSentences[] = {
+    {0, 1, 0, 0, 1'000'000,
+     "Lift setting 1 of 3, largest lift, running forward, about 1 picture "
+     "a second."},
+    {1, 1, 1, 0, 125'000,
+     "Lift setting 2 of 3, middle lift, running backward, about 8 pictures "
+     "a second."},
+    {2, 0, 0, 0, 0, "Lift setting 3 of 3, smallest lift, stopped."},
+    {1, 1, 0, 0, 16'156,
+     "Lift setting 2 of 3, middle lift, running forward, as fast as the "
+     "screen shows."},
+    {0, 1, 0, 0, 0,
+     "Lift setting 1 of 3, largest lift, running forward, as fast as the screen "
+     "shows."},
+    {0, 1, 0, 0, -35,
+     "Lift setting 1 of 3, largest lift, running forward, as fast as the screen "
+     "shows."},
+    {0, 1, 0, 0, 500'000,
+     "Lift setting 1 of 3, largest lift, running forward, about 2 pictures a "
+     "second."},
+    {0, 1, 0, 0, 250'000,
+     "Lift setting 1 of 3, largest lift, running forward, about 4 pictures a "
+     "second."},
+    {0, 1, 0, 0, 62'500,
+     "Lift setting 1 of 3, largest lift, running forward, about 15 pictures "
+     "a second."},
+    {0, 1, 0, 0, 31'250,
+     "Lift setting 1 of 3, largest lift, running forward, about 30 pictures "
+     "a second."},
+    // Requests, as the next pass takes them.
+    {0, 3, 1, 0, 1'000'000,
+     "Lift setting 1 of 3, largest lift, running forward, about 1 picture "
+     "a second."},
+    {0, -1, 0, 0, 1'000'000,
+     "Lift setting 1 of 3, largest lift, running backward, about 1 "
+     "picture a second."},
+    {0, 2, 0, 0, 1'000'000, "Lift setting 1 of 3, largest lift, stopped."},
+    {0, -2, 1, 0, 1'000'000, "Lift setting 1 of 3, largest lift, stopped."},
+    // Manual mode says how to step.
+    {2, 0, 0, 1, 80'000,
+     "Manual mode, lift setting 3 of 3, smallest lift, stopped: move the "
+     "pointer down to step forward, up to step back."},
+    {0, 1, 1, 1, 80'000,
+     "Manual mode, lift setting 1 of 3, largest lift, running backward, "
+     "about 15 pictures a second: move the pointer down to step forward, up "
+     "to step back."},
+};
+
+TEST(StateWordsTest, SentenceForEachState) {
+  for (const SentenceCase& c : kSentences) {
+    ControllerState state = Started();
+    state.hl = c.hl;
+    state.n = c.n;
+    state.m = c.m;
+    state.nm = c.nm;
+    state.k = c.k;
+    EXPECT_EQ(StateSentence(state, SpeedBandOf(c.k)), c.sentence)
+        << "hl " << c.hl << ", n " << c.n << ", m " << c.m << ", nm " << c.nm << ", k " << c.k;
+  }
+}
+
+TEST(StateWordsTest, TheFullDescriptionSaysHowToStopAndWhatTheKeysDo) {
+  const ControllerState state = Started();
+  const std::string full = FullDescription(state, SpeedBandOf(state.k));
+  EXPECT_EQ(full.rfind(StateSentence(state, SpeedBandOf(state.k)) + " ", 0), 0u) << full;
+  for (const char* words : {"Escape or a double-click quits", "plus", "minus", "full stop", "slash",
+                            "Space", "Up and Down", "Home", "End", "click"}) {
+    EXPECT_NE(full.find(words), std::string::npos) << words << " missing from: " << full;
+  }
+}
+
+// Runs passes as the loop does, the pass rules first.
+struct Narration {
+  ControllerState state = Started();
+  StateNarrator narrator;
+  std::vector<std::string> told;
+
+  void Passes(int count = 1) {
+    for (int pass = 0; pass < count; ++pass) {
+      ApplyPassRules(state);
+      if (auto sentence = narrator.Pass(state)) told.push_back(*sentence);
+    }
+  }
+};
+
+TEST(StateNarratorTest, TellsEachChangeOnceAndNeverThePhase) {
+  Narration run;
+  EXPECT_EQ(run.narrator.sentence(), kStartingSentence);
+  run.Passes(40);  // the cam turns round twice
+  ASSERT_EQ(run.told.size(), 1u) << "only the first pass tells";
+  EXPECT_EQ(run.told[0], StateSentence(run.state, SpeedBand::k1));
+
+  const struct {
+    const char* input;
+    void (*apply)(ControllerState&);
+    const char* told;
+  } steps[] = {
+      {"Space", [](ControllerState& s) { TypeCharacter(s, ' '); },
+       "Lift setting 2 of 3, middle lift, running forward, about 1 picture a second."},
+      {"-", [](ControllerState& s) { TypeCharacter(s, '-'); },
+       "Lift setting 2 of 3, middle lift, running backward, about 1 picture a second."},
+      {".", [](ControllerState& s) { TypeCharacter(s, '.'); },
+       "Lift setting 2 of 3, middle lift, stopped."},
+      {"click", [](ControllerState& s) { Click(s); },
+       "Manual mode, lift setting 2 of 3, middle lift, stopped: move the pointer down to step "
+       "forward, up to step back."},
+      {"click", [](ControllerState& s) { Click(s); }, "Lift setting 2 of 3, middle lift, stopped."},
+      {"+", [](ControllerState& s) { TypeCharacter(s, '+'); },
+       "Lift setting 2 of 3, middle lift, running forward, about 1 picture a second."},
+  };
+  for (const auto& step : steps) {
+    run.told.clear();
+    step.apply(run.state);
+    run.Passes(5);
+    EXPECT_EQ(run.told, std::vector<std::string>{step.told}) << "after " << step.input;
+    EXPECT_EQ(run.narrator.sentence(), step.told);
+  }
+}
+
+TEST(StateNarratorTest, AManualModeStepIsToldOnlyWhenItChangesTheRun) {
+  Narration run;
+  run.Passes();
+  Click(run.state);
+  Move(run.state, 3.0f, 4.0f);  // the first run after start: one phase forward, then stopped
+  run.told.clear();
+  run.Passes();
+  ASSERT_EQ(run.told.size(), 1u);
+  for (float y : {5.0f, 6.0f, 2.0f}) {
+    Move(run.state, 3.0f, y);
+    run.Passes();
+  }
+  EXPECT_EQ(run.told.size(), 1u) << "each step moves the phase, which is not told";
+}
+
+TEST(StateNarratorTest, ANewSpeedBandIsToldOnceItHasHeldForItsRestingPasses) {
+  const struct {
+    float k;
+    int rest_passes;
+    const char* words;
+  } bands[] = {
+      {500'000, 1, "about 2 pictures a second"},  {250'000, 2, "about 4 pictures a second"},
+      {125'000, 4, "about 8 pictures a second"},  {62'500, 8, "about 15 pictures a second"},
+      {31'250, 15, "about 30 pictures a second"}, {0, 30, "as fast as the screen shows"},
+      {1'000'000, 1, "about 1 picture a second"},
+  };
+  Narration run;
+  run.Passes();
+  for (const auto& band : bands) {
+    run.told.clear();
+    run.state.k = band.k;
+    run.Passes(band.rest_passes - 1);
+    EXPECT_TRUE(run.told.empty()) << band.words << " told before it had held";
+    run.Passes();
+    ASSERT_EQ(run.told.size(), 1u) << band.words << " not told after " << band.rest_passes;
+    EXPECT_NE(run.told[0].find(band.words), std::string::npos) << run.told[0];
+  }
+}
+
+TEST(StateNarratorTest, APointerSweepingAcrossTheBandsTellsOnlyWhereItRests) {
+  Narration run;
+  run.Passes();
+  run.told.clear();
+  // A movement every pass across the whole surface, every count in the fastest band: told
+  // once that band has held for 30 passes, whatever the pointer does meanwhile.
+  for (int pass = 0; pass < 29; ++pass) {
+    run.state.k = 16'156.0f - pass * 550.0f;
+    run.Passes();
+  }
+  EXPECT_TRUE(run.told.empty()) << run.told.front();
+  run.Passes();
+  EXPECT_EQ(run.told.size(), 1u);
+
+  // Back and forth across a border, never resting on either side long enough.
+  run.told.clear();
+  for (int pass = 0; pass < 100; ++pass) {
+    run.state.k = pass % 2 == 0 ? 40'000.0f : 50'000.0f;
+    run.Passes();
+  }
+  EXPECT_TRUE(run.told.empty()) << run.told.front();
+}
+
+TEST(StateNarratorTest, ASpeedChangeWhileStoppedIsSaidWhenTheRunResumes) {
+  Narration run;
+  run.Passes();
+  TypeCharacter(run.state, '.');
+  run.Passes();
+  run.told.clear();
+  run.state.k = 0;
+  run.Passes(40);
+  EXPECT_TRUE(run.told.empty()) << "a stopped cam has no speed to tell";
+  TypeCharacter(run.state, '+');
+  run.Passes();
+  EXPECT_EQ(run.told, std::vector<std::string>{"Lift setting 1 of 3, largest lift, running "
+                                               "forward, as fast as the screen shows."});
+}
+
+}  // namespace
+}  // namespace valvetrain

@@ -1,0 +1,175 @@
+// The real program as a screen reader meets it over AT-SPI: a reader (e2e/accessibility_reader.py,
+// libatspi) listens on the session's accessibility bus before any key is sent, reads the
+// surface's role, name and description, and hears a description change for each change of the
+// state that real keys and clicks make.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "testing/program_test.h"
+
+namespace valvetrain::e2e {
+using namespace valvetrain::harness;
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::vector<std::string> Fields(const std::string& line) {
+  std::vector<std::string> fields;
+  std::istringstream in(line);
+  for (std::string field; std::getline(in, field, '\t');) fields.push_back(field);
+  return fields;
+}
+
+class AccessibilityTest : public ProgramTest {
+ protected:
+  // The program starts as a screen reader finds it: assistive technology already enabled on the
+  // session's accessibility bus.
+  void SetUp() override {
+    ASSERT_NE(session_->buses(), nullptr);
+    for (const char* property : {"IsEnabled", "ScreenReaderEnabled"}) {
+      ASSERT_TRUE(CommandOutput(
+          {"dbus-send", "--bus=" + session_->buses()->address(), "--print-reply",
+           "--dest=org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties.Set",
+           "string:org.a11y.Status", std::string("string:") + property, "variant:boolean:true"},
+          EnvironmentWith({}), kPatience))
+          << property;
+    }
+    StartProgram({VALVETRAIN_PROGRAM});
+  }
+
+  void TearDown() override {
+    reader_.Kill();
+    if (HasFailure()) std::printf("the reader printed:\n%s", Printed().c_str());
+    if (output_fd_ >= 0) close(output_fd_);
+    if (!output_path_.empty()) unlink(output_path_.c_str());
+    ProgramTest::TearDown();
+  }
+
+  void StartReader() {
+    char path[] = "/tmp/valvetrain-reader-XXXXXX";
+    output_fd_ = mkstemp(path);
+    ASSERT_GE(output_fd_, 0);
+    output_path_ = path;
+    // Debian's own Python, the one its python3-gi and gir1.2-atspi-2.0 serve.
+    reader_ = ChildProcess(
+        {"/usr/bin/python3", "-u", VALVETRAIN_SOURCE_DIR "/e2e/accessibility_reader.py",
+         "animation"},
+        EnvironmentWith({"DBUS_SESSION_BUS_ADDRESS=" + session_->buses()->address(),
+                         "AT_SPI_BUS_ADDRESS=" + session_->buses()->accessibility_address()}),
+        output_fd_, output_fd_);
+  }
+
+  std::string Printed() const {
+    std::ifstream in(output_path_);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  // The whole lines printed so far.
+  std::vector<std::string> Lines() const {
+    const std::string printed = Printed();
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t end; (end = printed.find('\n', start)) != std::string::npos; start = end + 1) {
+      lines.push_back(printed.substr(start, end - start));
+    }
+    return lines;
+  }
+
+  // The fields of the first line from `from` on that starts with `kind`, waiting for it; the
+  // line after it becomes `from`. Empty when none came in time.
+  std::vector<std::string> NextLine(const std::string& kind) {
+    const auto deadline = Clock::now() + kPatience;
+    while (true) {
+      const std::vector<std::string> lines = Lines();
+      for (size_t i = next_line_; i < lines.size(); ++i) {
+        const std::vector<std::string> fields = Fields(lines[i]);
+        if (!fields.empty() && fields[0] == kind) {
+          next_line_ = i + 1;
+          if (kind == "changed") ++changes_heard_;
+          return fields;
+        }
+      }
+      if (Clock::now() >= deadline || !reader_.running()) return {};
+      std::this_thread::sleep_for(milliseconds(20));
+    }
+  }
+
+  ChildProcess reader_;
+  int output_fd_ = -1;
+  std::string output_path_;
+  size_t next_line_ = 0;
+  size_t changes_heard_ = 0;
+};
+
+TEST_F(AccessibilityTest, AScreenReaderReadsTheSurfaceAndHearsEachChange) {
+  // At full pace the program answers the reader promptly; it settles in a band of its own.
+  RunAtFullPace();
+  StartReader();
+  const std::string fast =
+      "Lift setting 1 of 3, largest lift, running forward, as fast as the "
+      "screen shows.";
+
+  const std::vector<std::string> window = NextLine("window");
+  ASSERT_EQ(window.size(), 2u);
+  EXPECT_EQ(window[1], kCaption);
+  const std::vector<std::string> surface = NextLine("object");
+  ASSERT_EQ(surface.size(), 4u);
+  EXPECT_EQ(surface[1], "animation");
+  EXPECT_EQ(surface[2], "Valve train animation");
+  // A reader that came before the pointer's band had been told may still hear it.
+  const std::vector<std::string> ready = NextLine("ready");
+  ASSERT_FALSE(ready.empty()) << "the reader never got ready";
+  if (surface[3] != fast) {
+    const std::vector<std::string> told = NextLine("changed");
+    ASSERT_EQ(told.size(), 4u);
+    EXPECT_EQ(told[3], fast);
+  }
+
+  const struct {
+    const char* input;
+    const char* description;
+  } steps[] = {
+      {"space", "Lift setting 2 of 3, middle lift, running forward, as fast as the screen shows."},
+      {"minus", "Lift setting 2 of 3, middle lift, running backward, as fast as the screen shows."},
+      {"plus", "Lift setting 2 of 3, middle lift, running forward, as fast as the screen shows."},
+      // The speed keys, through the session's keyboard: the start pace, then back to full pace.
+      {"End", "Lift setting 2 of 3, middle lift, running forward, about 1 picture a second."},
+      {"Up", "Lift setting 2 of 3, middle lift, running forward, about 2 pictures a second."},
+      {"Home", "Lift setting 2 of 3, middle lift, running forward, as fast as the screen shows."},
+      {"period", "Lift setting 2 of 3, middle lift, stopped."},
+      {"click",
+       "Manual mode, lift setting 2 of 3, middle lift, stopped: move the pointer down to "
+       "step forward, up to step back."},
+      {"click", "Lift setting 2 of 3, middle lift, stopped."},
+  };
+  auto last_click = Clock::now();
+  for (const auto& step : steps) {
+    if (std::string(step.input) == "click") {
+      // Apart from the last by more than a double-click's interval: a double-click quits.
+      std::this_thread::sleep_until(last_click + std::chrono::seconds(2));
+      Click();
+      last_click = Clock::now();
+    } else {
+      Key(step.input);
+    }
+    const std::vector<std::string> told = NextLine("changed");
+    ASSERT_EQ(told.size(), 4u) << "no event after " << step.input;
+    EXPECT_EQ(told[1], "animation") << step.input;
+    EXPECT_EQ(told[3], step.description) << "the description read after " << step.input;
+  }
+  // One event a change: nothing else was told meanwhile, nor a moment after.
+  std::this_thread::sleep_for(milliseconds(500));
+  size_t told = 0;
+  for (const std::string& line : Lines()) told += Fields(line).at(0) == "changed";
+  EXPECT_EQ(told, changes_heard_);
+}
+
+}  // namespace
+}  // namespace valvetrain::e2e
