@@ -75,9 +75,12 @@ std::variant<ExportOptions, std::string> ParseOptions(const std::vector<std::str
     const std::string name = word.substr(0, equals);
     std::optional<std::string> attached;
     if (equals != std::string::npos) attached = word.substr(equals + 1);
-    // The next word as a value, unless it is missing or is an option.
+    // The next word as a value, unless it is missing, empty or an option.
     const auto next = [&]() -> std::optional<std::string> {
-      if (i + 1 >= arguments.size() || LooksLikeOption(arguments[i + 1])) return std::nullopt;
+      if (i + 1 >= arguments.size() || arguments[i + 1].empty() ||
+          LooksLikeOption(arguments[i + 1])) {
+        return std::nullopt;
+      }
       return arguments[++i];
     };
     // The option's value: the attached one (none when empty), or else the next word.
