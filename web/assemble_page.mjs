@@ -3,9 +3,12 @@
 // WebAssembly in base64 in place of @VALVETRAIN_WASM@, the
 // packed frames compressed (raw deflate, which the page inflates with the browser's own
 // DecompressionStream) and in base64 in place of @VALVETRAIN_FRAMES@, and the 32-pixel
-// greyscale icon as a PNG data address in place of @VALVETRAIN_ICON@.
+// greyscale icon as a PNG data address in place of @VALVETRAIN_ICON@; then its content security
+// policy, with the hashes of its scripts and styles as assembled.
 import { readFileSync, renameSync, writeFileSync } from 'node:fs';
 import { crc32, deflateRawSync, deflateSync } from 'node:zlib';
+
+import { WithContentPolicy } from './content_policy.mjs';
 
 const [scriptFile, wasmFile, templateFile, framesFile, iconFile, pageFile] = process.argv.slice(2);
 if (!pageFile) throw new Error('usage: node assemble_page.mjs SCRIPT WASM TEMPLATE FRAMES ICON PAGE');
@@ -43,5 +46,5 @@ const page = readFileSync(templateFile, 'utf8')
   .replace('@VALVETRAIN_FRAMES@', () => frames)
   .replace('@VALVETRAIN_ICON@', () => icon)
   .replace('@VALVETRAIN_SCRIPT@', () => script);
-writeFileSync(`${pageFile}.part`, page);
+writeFileSync(`${pageFile}.part`, WithContentPolicy(page));
 renameSync(`${pageFile}.part`, pageFile);

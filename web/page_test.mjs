@@ -12,6 +12,7 @@ import { pathToFileURL } from 'node:url';
 import { after, before, describe, test } from 'node:test';
 
 import { DecodePng, kEngines, LaunchBrowser, OpenPage, PagePaths, ReferenceFrames, ShownSlots } from './browser.mjs';
+import { ContentPolicy, WithContentPolicy } from './content_policy.mjs';
 
 const kCaption = 'Korvane In3Lifts SpaceBar+-/*mouse,. ESC';
 const kEnded = 'The animation has ended. Reload the page to start it again.';
@@ -51,6 +52,7 @@ async function ShownCount(page) {
 }
 
 const Passes = (page) => page.evaluate(() => window.valvetrainPasses);
+const Violations = (page) => page.evaluate(() => window.policyViolations);
 const Status = (page) => page.evaluate(() => document.getElementById('status').textContent);
 const WaitForEnd = (page) => WaitFor('the end to be told', async () =>
   (await Status(page)) === kEnded ? true : undefined);
@@ -183,6 +185,7 @@ for (const engine of engines) {
                      /^data:image\/png;base64,/);
         await Shown(page, 2);
         assert.deepEqual(requests, [], 'the page must not load anything');
+        assert.deepEqual(await Violations(page), [], 'its own scripts and styles must be allowed');
         console.log(`# ${engine}: page size ${statSync(paths.page).size} bytes, first picture at ${first.t.toFixed(1)} ms`);
         await close();
       });
@@ -220,14 +223,81 @@ for (const engine of engines) {
         }
       });
 
+      test('states its content security policy first: nothing but its own scripts, styles and data: images', () => {
+        const html = readFileSync(paths.page, 'utf8');
+        const head = html.slice(html.indexOf('<head>') + '<head>'.length).trimStart();
+        const [, policy] = head.match(/^<meta http-equiv="Content-Security-Policy" content="([^"]*)">/) ?? [];
+        assert.ok(policy, 'the policy must be the first element of the head');
+        assert.equal(policy, ContentPolicy(html), 'the hashes must be those of the page as assembled');
+        const directives = new Map(policy.split('; ').map((d) => [d.split(' ')[0], d.split(' ').slice(1)]));
+        assert.deepEqual(directives.get('default-src'), ["'none'"]);
+        assert.deepEqual(directives.get('img-src'), ['data:']);
+        assert.equal(directives.get('script-src').filter((s) => s.startsWith("'sha256-")).length,
+                     html.match(/<script>/g).length, 'one hash for each script');
+        assert.ok(directives.get('script-src').includes("'wasm-unsafe-eval'"));
+        for (const sources of directives.values()) {
+          for (const source of sources) {
+            assert.match(source, /^('none'|'sha256-[A-Za-z0-9+/]+=*'|'wasm-unsafe-eval'|data:)$/,
+                         `no address and no other allowance: ${source}`);
+          }
+        }
+      });
+
+      test('over HTTP its policy refuses a fetch and an image from another address, and a run raises no violation', async () => {
+        // Another address: another port, which would serve both if the page were let ask.
+        const asked = [];
+        const other = createServer((request, response) => {
+          asked.push(request.url);
+          const png = Buffer.from('iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAAAAAA6fptVAAAACklEQVR4nGNgAAAAAgABSK+kcQAAAABJRU5ErkJggg==', 'base64');
+          response.writeHead(200, { 'access-control-allow-origin': '*', 'content-type': 'image/png' }).end(png);
+        });
+        const server = createServer((request, response) => {
+          response.writeHead(200, { 'content-type': 'text/html; charset=utf-8' }).end(readFileSync(paths.page));
+        });
+        await Promise.all([server, other].map((s) => new Promise((resolve) => s.listen(0, '127.0.0.1', resolve))));
+        try {
+          const elsewhere = `http://127.0.0.1:${other.address().port}`;
+          const { page, close } = await OpenPage(browser, `http://127.0.0.1:${server.address().port}/valvetrain.html`);
+          await Shown(page, 2);
+          for (const key of ['+', 'Space']) await page.keyboard.press(key);
+          await page.mouse.move(...(await Inner(page, 100, 100)));
+          await Shown(page, 4);
+          assert.deepEqual(await Violations(page), [], 'a normal run must raise no violation');
+          const outcome = await page.evaluate(async (base) => {
+            const fetched = fetch(`${base}/data`).then(() => 'loaded', () => 'refused');
+            const image = new Image();
+            const shown = new Promise((resolve) => {
+              image.onload = () => resolve('loaded');
+              image.onerror = () => resolve('refused');
+            });
+            image.src = `${base}/image.png`;
+            document.body.append(image);
+            return [await fetched, await shown];
+          }, elsewhere);
+          assert.deepEqual(outcome, ['refused', 'refused'], 'the fetch and the image');
+          const violations = await WaitFor('both violations', async () => {
+            const v = await Violations(page);
+            return v.length >= 2 ? v : undefined;
+          });
+          assert.deepEqual(violations.map((v) => v.split(' ')[0]).sort(), ['connect-src', 'img-src'], violations.join(', '));
+          for (const v of violations) assert.ok(v.split(' ')[1].startsWith(elsewhere), v);
+          assert.deepEqual(asked, [], 'nothing may reach the other address');
+          await close();
+        } finally {
+          server.close();
+          other.close();
+        }
+      });
+
       test('with its pictures damaged says so and shows nothing', async () => {
         // The packed frames are the first base64 text the page writes into its inflater.
         const html = readFileSync(paths.page, 'utf8');
         const at = html.indexOf("deflated.write(Bytes('") + "deflated.write(Bytes('".length;
+        // Damaged as it was assembled, so with its policy allowing the damaged script.
         const cases = [
           ['not a deflate stream', html.slice(0, at) + '////////' + html.slice(at + 8)],
           ['too short', html.slice(0, at) + 'AwA=' + html.slice(html.indexOf("'", at))],  // deflates nothing
-        ];
+        ].map(([what, damaged]) => [what, WithContentPolicy(damaged)]);
         const folder = mkdtempSync(join(tmpdir(), 'valvetrain-page-test-'));
         try {
           for (const [what, damaged] of cases) {
