@@ -289,29 +289,80 @@ for (const engine of engines) {
         }
       });
 
-      test('with its pictures damaged says so and shows nothing', async () => {
-        // The packed frames are the first base64 text the page writes into its inflater.
-        const html = readFileSync(paths.page, 'utf8');
-        const at = html.indexOf("deflated.write(Bytes('") + "deflated.write(Bytes('".length;
-        // Damaged as it was assembled, so with its policy allowing the damaged script.
-        const cases = [
-          ['not a deflate stream', html.slice(0, at) + '////////' + html.slice(at + 8)],
-          ['too short', html.slice(0, at) + 'AwA=' + html.slice(html.indexOf("'", at))],  // deflates nothing
-        ].map(([what, damaged]) => [what, WithContentPolicy(damaged)]);
+      // The page as assembled, changed by `edit` and then given the policy of what it holds, in
+      // a file of its own; `run` gets the session opened on it.
+      async function OpenChanged(edit, run) {
         const folder = mkdtempSync(join(tmpdir(), 'valvetrain-page-test-'));
         try {
-          for (const [what, damaged] of cases) {
-            const file = join(folder, 'valvetrain.html');
-            writeFileSync(file, damaged);
-            const { page, close } = await OpenPage(browser, pathToFileURL(file).href);
-            await WaitFor(`the damage to be told (${what})`,
-                          async () => (await Status(page)) === 'The page is damaged: its pictures are missing.' || undefined);
-            assert.equal(await ShownCount(page), 0, what);
-            await close();
+          const file = join(folder, 'valvetrain.html');
+          writeFileSync(file, WithContentPolicy(edit(readFileSync(paths.page, 'utf8'))));
+          const session = await OpenPage(browser, pathToFileURL(file).href);
+          try {
+            await run(session);
+          } finally {
+            await session.close();
           }
         } finally {
           rmSync(folder, { recursive: true, force: true });
         }
+      }
+
+      test('with its pictures damaged says so, and shows slot 0 alone', async () => {
+        // The packed frames are the first base64 text the page writes into its inflater.
+        const start = "deflated.write(Bytes('";
+        const cases = [
+          ['not a deflate stream', (html, at) => html.slice(0, at) + '////////' + html.slice(at + 8)],
+          ['too short', (html, at) => html.slice(0, at) + 'AwA=' + html.slice(html.indexOf("'", at))],  // deflates nothing
+        ];
+        for (const [what, damage] of cases) {
+          await OpenChanged((html) => damage(html, html.indexOf(start) + start.length), async ({ page }) => {
+            await WaitFor(`the damage to be told (${what})`,
+                          async () => (await Status(page)) === 'The page is damaged: its pictures are missing.' || undefined);
+            assert.deepEqual((await ShownSlots(page, frames)).map((s) => s.slot), [0], what);
+          });
+        }
+      });
+
+      test('shows slot 0 in its place before its program runs, and keeps the input that comes meanwhile', async () => {
+        // The program held back until the test lets it run.
+        const hold = (html) => html.replace('instantiateWasm(imports, started) {\n    Module.page.program.then(',
+          'instantiateWasm(imports, started) {\n    new Promise((run) => { window.runProgram = run; }).then(() => Module.page.program).then(');
+        for (const [name, end] of [
+          ['Escape', (session) => session.page.keyboard.press('Escape')],
+          ['a double-click', async (session) => session.dblclick(...(await Inner(session.page, 50, 50)))],
+        ]) {
+          await OpenChanged(hold, async (session) => {
+            const { page } = session;
+            const [first] = await Shown(page, 1);
+            assert.equal(first.slot, 0);
+            assert.equal(await page.evaluate(() => typeof window.runProgram), 'function', 'the program must not run yet');
+            assert.equal(await Passes(page), undefined);
+            const [form, inner] = await page.evaluate(() => ['Form1', 'surface'].map((id) => {
+              const { x, y, width, height } = document.getElementById(id).getBoundingClientRect();
+              return { x, y, width, height };
+            }));
+            assert.deepEqual([form.width, form.height], [204, 402]);
+            assert.deepEqual([inner.x - form.x, inner.y - form.y, inner.width, inner.height], [2, 2, 200, 400]);
+            assert.equal(await page.evaluate(() => document.activeElement.id), 'Picture1');
+            await page.mouse.move(...(await Inner(page, 10, 10)));
+            await end(session);
+            await page.evaluate(() => window.runProgram());
+            await WaitForEnd(page);
+            assert.equal(await ShownCount(page), 1, `${name} before the program ran must end it at slot 0`);
+          });
+        }
+      });
+
+      test('says so when its WebAssembly cannot run', async () => {
+        const start = "WebAssembly.compile(Bytes('";
+        await OpenChanged((html) => {
+          const at = html.indexOf(start) + start.length;
+          return html.slice(0, at) + 'AAAAAAAA' + html.slice(at + 8);  // no WebAssembly module
+        }, async ({ page }) => {
+          await WaitFor('the failure to be told', async () =>
+            (await Status(page)) === 'This browser cannot run the animation: its WebAssembly does not start.' || undefined);
+          assert.deepEqual((await ShownSlots(page, frames)).map((s) => s.slot), [0]);
+        });
       });
     });
 
