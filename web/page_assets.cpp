@@ -38,12 +38,12 @@ int main(int argc, char* argv[]) {
   for (int y = 0; y < FramePicture::kHeight; ++y) {
     first.insert(first.end(), frames[0].Row(y), frames[0].Row(y) + FramePicture::kWidth / 8);
   }
-  const std::string geometry =
-      "{\"client_width\": " + std::to_string(kClientWidth) +
-      ", \"client_height\": " + std::to_string(kClientHeight) +
-      ", \"surface_height\": " + std::to_string(kSurfaceHeight) +
-      ", \"picture_width\": " + std::to_string(FramePicture::kWidth) +
-      ", \"picture_height\": " + std::to_string(FramePicture::kHeight) + "}";
+  const std::string geometry = "{\"client_width\": " + std::to_string(kClientWidth) +
+                               ", \"client_height\": " + std::to_string(kClientHeight) +
+                               ", \"surface_height\": " + std::to_string(kSurfaceHeight) +
+                               ", \"picture_width\": " + std::to_string(FramePicture::kWidth) +
+                               ", \"picture_height\": " + std::to_string(FramePicture::kHeight) +
+                               "}";
   const bool written = Write(argv[1], PackFrames(frames)) && Write(argv[2], DrawIcon(32)) &&
                        Write(argv[3], first) &&
                        Write(argv[4], std::vector<std::uint8_t>(geometry.begin(), geometry.end()));
