@@ -30,8 +30,10 @@ BENCH_PACKAGES := gifsicle xvfb openbox xdotool qt6-wayland sway wayvnc wtype gr
                   dbus-daemon dbus-bin at-spi2-core \
                   nodejs chromium firefox-esr
 STRESS_PACKAGES := stress-ng
+# The fuzz targets: clang and its libFuzzer (Debian 12's clang is 14).
+FUZZ_PACKAGES := clang libfuzzer-14-dev
 PACKAGES := $(sort $(BUILD_PACKAGES) $(RUN_PACKAGES) $(WEB_PACKAGES) $(TEST_PACKAGES) \
-                   $(BENCH_PACKAGES) $(STRESS_PACKAGES))
+                   $(BENCH_PACKAGES) $(STRESS_PACKAGES) $(FUZZ_PACKAGES))
 
 # The web page, built with emscripten in its own folder beside the program's build. Debian's
 # emscripten runs its JavaScript optimizer on Debian's acorn, which Node.js finds only there.
@@ -40,8 +42,8 @@ EMSCRIPTEN_ENV := NODE_PATH=/usr/share/nodejs
 
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 
-.PHONY: deps build-deps run-deps web-deps test-deps bench-deps stress-deps build web run test \
-        test-stress test-asan bench package clean
+.PHONY: deps build-deps run-deps web-deps test-deps bench-deps stress-deps fuzz-deps build web \
+        run test test-stress test-asan fuzz fuzz-merge bench package clean
 
 # Installs those of the packages named in $(1) that are not installed, and nothing when all
 # are: one dpkg-query for the lot.
@@ -56,7 +58,8 @@ if [ -n "$$missing" ]; then \
 fi
 endef
 
-deps: build-deps run-deps web-deps test-deps bench-deps stress-deps node_modules/.package-lock.json
+deps: build-deps run-deps web-deps test-deps bench-deps stress-deps fuzz-deps \
+      node_modules/.package-lock.json
 build-deps:
 	$(call install-missing,$(BUILD_PACKAGES))
 run-deps:
@@ -69,6 +72,8 @@ bench-deps:
 	$(call install-missing,$(BENCH_PACKAGES))
 stress-deps:
 	$(call install-missing,$(STRESS_PACKAGES))
+fuzz-deps:
+	$(call install-missing,$(FUZZ_PACKAGES))
 
 # The browser tests' npm packages, as pinned in package-lock.json: installed when missing or
 # older than the lock file, and only for the tests that use them.
@@ -119,6 +124,40 @@ test-asan: build-deps test-deps
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure --no-tests=error -j $(JOBS) --label-exclude '^web$$'
 
+# Each fuzz target for FUZZ_SECONDS in turn, in a clang build of its own, from the inputs kept
+# in fuzz/corpus/ and fuzz/regressions/; new inputs go to $(FUZZ_DIR)/corpus/, an input that
+# fails to $(FUZZ_DIR)/findings/, and the run stops at the first. Then the executions of each.
+# `make fuzz-merge` shrinks fuzz/corpus/ with what the runs found (libFuzzer's -merge=1).
+FUZZ_DIR := build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS := input_events packed_frames typed_character scale_factor exporter_options
+fuzz: build-deps fuzz-deps
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DVALVETRAIN_FUZZ=ON -DVALVETRAIN_TESTS=OFF -DVALVETRAIN_BENCHMARKS=OFF \
+	  -DVALVETRAIN_MAN_PAGES=OFF -DVALVETRAIN_PACKAGE=OFF -DVALVETRAIN_WEB_TESTS=OFF
+	cmake --build $(FUZZ_DIR) --target fuzzers -j $(JOBS)
+	@set -e; for t in $(FUZZ_TARGETS); do \
+	  mkdir -p $(FUZZ_DIR)/corpus/$$t $(FUZZ_DIR)/findings; \
+	  echo "fuzzing $$t for $(FUZZ_SECONDS) s"; \
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	    $(FUZZ_DIR)/bin/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+	    -artifact_prefix=$(FUZZ_DIR)/findings/$$t- $(FUZZ_DIR)/corpus/$$t fuzz/corpus/$$t \
+	    $$(test -d fuzz/regressions/$$t && echo fuzz/regressions/$$t) \
+	    2> $(FUZZ_DIR)/$$t.log || { tail -n 40 $(FUZZ_DIR)/$$t.log; exit 1; }; \
+	done; \
+	for t in $(FUZZ_TARGETS); do \
+	  printf '%-18s %s executions, no finding\n' $$t \
+	    "$$(sed -n 's/^stat::number_of_executed_units: *//p' $(FUZZ_DIR)/$$t.log)"; \
+	done
+fuzz-merge:
+	@set -e; for t in $(FUZZ_TARGETS); do \
+	  rm -rf $(FUZZ_DIR)/merged/$$t; mkdir -p $(FUZZ_DIR)/merged/$$t $(FUZZ_DIR)/corpus/$$t; \
+	  $(FUZZ_DIR)/bin/fuzz_$$t -merge=1 $(FUZZ_DIR)/merged/$$t fuzz/corpus/$$t \
+	    $(FUZZ_DIR)/corpus/$$t 2> $(FUZZ_DIR)/$$t-merge.log; \
+	  rm -rf fuzz/corpus/$$t; cp -r $(FUZZ_DIR)/merged/$$t fuzz/corpus/$$t; \
+	  echo "$$t: $$(ls fuzz/corpus/$$t | wc -l) inputs kept"; \
+	done
+
 # Benchmarks, then start-up and memory against the floor program under Xvfb, the pace on X11
 # and on Wayland (sway) and the CPU share at the start pace on sway, then the web page in
 # headless Chromium and Firefox beside the desktop window; see BENCHMARKS.md.
@@ -132,4 +171,4 @@ package: build
 	cd $(BUILD_DIR) && cpack
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(FUZZ_DIR)

@@ -127,9 +127,10 @@ TEST(ExporterCommandTest, HelpListsEveryOption) {
   const Outcome outcome = ExportCapturing({"--help"});
   EXPECT_EQ(outcome.status, std::optional<int>(0));
   EXPECT_TRUE(outcome.error.empty());
-  for (const char* option : {"FOLDER", "--sheet FILE", "--icon SIZE FILE", "--gif FILE",
-                             "--setting 0|1|2|all", "--delay CS", "--help",
-                             "A FILE of - (for --sheet, --icon and --gif) means standard output"}) {
+  for (const char* option :
+       {"FOLDER", "--sheet FILE", "--icon SIZE FILE", "--gif FILE", "--setting 0|1|2|all",
+        "--delay CS", "--help", "A FILE of - (for --sheet, --icon and --gif) means standard output",
+        "after = (--gif=FILE.gif", "-- ends the options"}) {
     EXPECT_NE(outcome.output.find(option), std::string::npos) << option;
   }
 }
@@ -143,6 +144,28 @@ TEST(ExporterCommandTest, WritesTheFramesAndTheSheet) {
   EXPECT_EQ(fs::file_size(root / "frames" / "frame01.bmp"), 11262u);
   EXPECT_EQ(fs::file_size(root / "frames" / "frame54.bmp"), 11262u);
   EXPECT_GT(fs::file_size(root / "sheet.png"), 1000u);
+  fs::remove_all(root);
+}
+
+// "--gif=FILE --delay=8" writes what "--gif FILE --delay 8" writes, and after "--" a word that
+// begins with "-" is the folder.
+TEST(ExporterCommandTest, TakesValuesAfterEqualsAndEndsOptionsAtTwoDashes) {
+  const fs::path root = fs::temp_directory_path() / "valvetrain-exporter-gnu-forms";
+  fs::remove_all(root);
+  fs::create_directories(root);
+  const std::string apart = (root / "apart.gif").string(), joined = (root / "joined.gif").string();
+  ASSERT_EQ(Export({"--gif", apart, "--delay", "8", "--setting", "1"}).status, 0);
+  const CommandResult result = Export({"--gif=" + joined, "--delay=8", "--setting=1"});
+  EXPECT_EQ(result.status, 0) << result.standard_error;
+  EXPECT_EQ(Contents(joined), Contents(apart));
+  EXPECT_FALSE(Contents(joined).empty());
+
+  // Run in `root`, so that the folder's name is the word "-frames" itself.
+  const CommandResult dashed = RunCommand(
+      {"/bin/sh", "-c", "cd \"$1\" && exec \"$0\" -- -frames", VALVETRAIN_FRAMES, root.string()},
+      EnvironmentWith({}), milliseconds(20'000));
+  EXPECT_EQ(dashed.status, 0) << dashed.standard_error;
+  EXPECT_EQ(fs::file_size(root / "-frames" / "frame54.bmp"), 11262u);
   fs::remove_all(root);
 }
 
@@ -161,6 +184,10 @@ TEST(ExporterCommandTest, BadUseGetsOneLineAndStatusTwo) {
       {"delay out of range", {"--gif", "a.gif", "--delay", "1"}},
       {"icon without a file", {"--icon", "32"}},
       {"unknown option", {"--frobnicate"}},
+      {"unknown option with a value", {"--frobnicate=1"}},
+      {"a value for --help", {"--help=1"}},
+      {"an empty value after =", {"--gif="}},
+      {"only --", {"--"}},
       {"two folders", {"a", "b"}},
       {"--sheet without a file", {"somewhere", "--sheet"}},
       {"folder is a file", {file.string()}},

@@ -23,6 +23,10 @@ const char kUsage[] =
     "                       (2 to 6000, default 10)\n"
     "  -h, --help           print this text\n"
     "  --version            print the version\n"
+    "Each value may follow its option as the next word or after = (--gif=FILE.gif,\n"
+    "--delay=8, --icon=SIZE FILE.png). As the next word a value must not begin with -,\n"
+    "except - itself; after = it is taken whole, so --gif=-x.gif names the file -x.gif.\n"
+    "-- ends the options: a word after it is the FOLDER, even if it begins with -.\n"
     "A FILE of - (for --sheet, --icon and --gif) means standard output. Any other file is\n"
     "written under a new temporary name beside it and renamed over FILE when complete,\n"
     "following a symbolic link at FILE; a FIFO or a character device at FILE is written\n"
@@ -49,40 +53,65 @@ std::optional<int> WholeNumber(const std::string& text, int low, int high) {
 
 std::variant<ExportOptions, std::string> ParseOptions(const std::vector<std::string>& arguments) {
   ExportOptions options;
-  bool setting_given = false, delay_given = false;
+  bool setting_given = false, delay_given = false, options_ended = false;
   const auto see_help = [](const std::string& reason) { return reason + " (see --help)"; };
   for (size_t i = 0; i < arguments.size(); ++i) {
     const std::string& word = arguments[i];
-    // The value after `word`, unless it is missing or is an option.
-    const auto value = [&]() -> std::optional<std::string> {
-      if (i + 1 >= arguments.size() || LooksLikeOption(arguments[i + 1])) return std::nullopt;
+    if (options_ended || !LooksLikeOption(word)) {
+      if (word == "-") {
+        return see_help(
+            "- (standard output) is for the FILE of --sheet, --icon or --gif, not a FOLDER");
+      }
+      if (options.folder) return see_help("one folder only");
+      options.folder = word;
+      continue;
+    }
+    if (word == "--") {
+      options_ended = true;
+      continue;
+    }
+    // A long option is "--name" or "--name=value"; the value of the second is taken whole.
+    const size_t equals = word.rfind("--", 0) == 0 ? word.find('=') : std::string::npos;
+    const std::string name = word.substr(0, equals);
+    std::optional<std::string> attached;
+    if (equals != std::string::npos) attached = word.substr(equals + 1);
+    // The next word as a value, unless it is missing, empty or an option.
+    const auto next = [&]() -> std::optional<std::string> {
+      if (i + 1 >= arguments.size() || arguments[i + 1].empty() ||
+          LooksLikeOption(arguments[i + 1])) {
+        return std::nullopt;
+      }
       return arguments[++i];
     };
-    const auto twice = [&] { return see_help(word + " is given twice"); };
-    if (word == "--help" || word == "-h") {
-      options.help = true;
+    // The option's value: the attached one (none when empty), or else the next word.
+    const auto value = [&]() -> std::optional<std::string> {
+      if (!attached) return next();
+      if (attached->empty()) return std::nullopt;
+      return attached;
+    };
+    const auto twice = [&] { return see_help(name + " is given twice"); };
+    if (name == "--help" || name == "-h" || name == "--version") {
+      if (attached) return see_help(name + " takes no value");
+      (name == "--version" ? options.version : options.help) = true;
       return options;
-    } else if (word == "--version") {
-      options.version = true;
-      return options;
-    } else if (word == "--sheet") {
+    } else if (name == "--sheet") {
       if (options.sheet) return twice();
       options.sheet = value();
       if (!options.sheet) return see_help("--sheet needs a file name");
-    } else if (word == "--gif") {
+    } else if (name == "--gif") {
       if (options.gif) return twice();
       options.gif = value();
       if (!options.gif) return see_help("--gif needs a file name");
-    } else if (word == "--icon") {
+    } else if (name == "--icon") {
       if (options.icon) return twice();
       const std::optional<std::string> size = value();
       if (!size) return see_help("--icon needs a size and a file name");
       const std::optional<int> number = WholeNumber(*size, 1, 1024);
       if (!number) return "--icon size must be a whole number from 1 to 1024, not " + Quoted(*size);
       options.icon_size = *number;
-      options.icon = value();
+      options.icon = next();
       if (!options.icon) return see_help("--icon needs a file name after the size");
-    } else if (word == "--setting") {
+    } else if (name == "--setting") {
       if (setting_given) return twice();
       setting_given = true;
       const std::optional<std::string> setting = value();
@@ -92,7 +121,7 @@ std::variant<ExportOptions, std::string> ParseOptions(const std::vector<std::str
         return "--setting must be 0, 1, 2 or all, not " + Quoted(*setting);
       }
       options.setting = *setting == "all" ? kAllSettings : *number;
-    } else if (word == "--delay") {
+    } else if (name == "--delay") {
       if (delay_given) return twice();
       delay_given = true;
       const std::optional<std::string> delay = value();
@@ -100,15 +129,8 @@ std::variant<ExportOptions, std::string> ParseOptions(const std::vector<std::str
       const std::optional<int> number = WholeNumber(*delay, 2, 6000);
       if (!number) return "--delay must be a whole number from 2 to 6000, not " + Quoted(*delay);
       options.delay = *number;
-    } else if (LooksLikeOption(word)) {
-      return see_help("unknown option " + Quoted(word));
-    } else if (word == "-") {
-      return see_help(
-          "- (standard output) is for the FILE of --sheet, --icon or --gif, not a FOLDER");
-    } else if (options.folder) {
-      return see_help("one folder only");
     } else {
-      options.folder = word;
+      return see_help("unknown option " + Quoted(word));
     }
   }
   if ((setting_given || delay_given) && !options.gif) {

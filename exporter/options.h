@@ -24,11 +24,16 @@ struct ExportOptions {
 // The usage text that --help prints.
 extern const char kUsage[];
 
-// Reads the arguments that follow the program name. Each value is taken whole: a number is
-// decimal digits only, in range; a value must not be missing or look like an option (a word
-// starting with "-" other than "-" itself). Refused: unknown options, an option given twice,
-// --setting or --delay without --gif, a second folder, "-" as the folder, more than one output
-// to standard output, and nothing to write. Returns the options or a one-line reason.
+// Reads the arguments that follow the program name, as GNU programs do for long options: a
+// value is the next word ("--gif a.gif") or follows "=" in the same word ("--gif=a.gif"); for
+// --icon the size may be attached ("--icon=32 i.png") and the file is always the next word.
+// "--" ends the options: every later word is the folder. Each value is taken whole: a number is
+// decimal digits only, in range. No value may be empty. A value in the next word must not be
+// missing or look like an option (a word starting with "-" other than "-" itself); one after
+// "=" may start with "-". No abbreviations, and --help, -h and --version take no value. Refused:
+// unknown options, an option given twice, --setting or --delay without --gif, a second folder,
+// "-" as the folder, more than one output to standard output, and nothing to write. Returns the
+// options or a one-line reason.
 std::variant<ExportOptions, std::string> ParseOptions(const std::vector<std::string>& arguments);
 
 }  // namespace valvetrain

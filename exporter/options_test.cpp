@@ -46,6 +46,67 @@ TEST(OptionsTest, ReadsEveryOptionWhole) {
   }
 }
 
+// "--name=value" beside "--name value", and "--" to end the options. Each row gives what is
+// read, or "refused: " and a part of the one-line reason.
+TEST(OptionsTest, TakesTheGnuFormsOfLongOptions) {
+  const struct {
+    std::vector<std::string> arguments;
+    const char* expected;
+  } cases[] = {
+      {{"--gif=anim.gif", "--delay=8"},
+       "folder none, sheet none, icon none, gif anim.gif setting 0 delay 8"},
+      {{"--sheet=s.png", "--icon=64", "i.png", "--gif=a.gif", "--setting=all", "out"},
+       "folder out, sheet s.png, icon i.png at 64, gif a.gif setting all delay 10"},
+      {{"--gif=-", "--setting=2"}, "folder none, sheet none, icon none, gif - setting 2 delay 10"},
+      // After "=" the value is taken whole: a leading "-", a second "=", spaces.
+      {{"--gif=-x.gif"}, "folder none, sheet none, icon none, gif -x.gif setting 0 delay 10"},
+      {{"--sheet=a=b.png"}, "folder none, sheet a=b.png, icon none, gif none setting 0 delay 10"},
+      {{"--sheet= s.png"}, "folder none, sheet  s.png, icon none, gif none setting 0 delay 10"},
+      // "--" ends the options; what follows is the folder, whatever it looks like.
+      {{"--sheet", "s.png", "--", "-out"},
+       "folder -out, sheet s.png, icon none, gif none setting 0 delay 10"},
+      {{"--", "--help"}, "folder --help, sheet none, icon none, gif none setting 0 delay 10"},
+      {{"--", "--"}, "folder --, sheet none, icon none, gif none setting 0 delay 10"},
+      {{"--gif", "a.gif", "--"},
+       "folder none, sheet none, icon none, gif a.gif setting 0 delay 10"},
+      {{"--help=yes"}, "refused: --help takes no value"},
+      {{"--version="}, "refused: --version takes no value"},
+      {{"--gif="}, "refused: --gif needs a file name"},
+      {{"--icon=", "i.png"}, "refused: --icon needs a size"},
+      {{"--icon=32"}, "refused: --icon needs a file name after the size"},
+      {{"--icon=32", "--sheet=s.png"}, "refused: --icon needs a file name after the size"},
+      {{"--icon=32=i.png"}, "refused: not '32=i.png'"},
+      {{"--delay=-5", "--gif=a.gif"}, "refused: 2 to 6000, not '-5'"},
+      {{"--setting=", "--gif=a.gif"}, "refused: --setting needs"},
+      {{"--gif=a.gif", "--gif", "b.gif"}, "refused: --gif is given twice"},
+      {{"--sheet=a.png", "--sheet=b.png"}, "refused: --sheet is given twice"},
+      {{"--frobnicate=1"}, "refused: unknown option '--frobnicate=1'"},
+      {{"--gi=a.gif"}, "refused: unknown option '--gi=a.gif'"},
+      {{"-h=1"}, "refused: unknown option '-h=1'"},
+      {{"--=a"}, "refused: unknown option '--=a'"},
+      {{"--", "-"}, "refused: not a FOLDER"},
+      {{"--", "a", "b"}, "refused: one folder only"},
+      {{"--", "--gif", "a.gif"}, "refused: one folder only"},
+      {{"--"}, "refused: nothing to write"},
+  };
+  for (const auto& c : cases) {
+    const auto parsed = ParseOptions(c.arguments);
+    std::string got;
+    if (const auto* reason = std::get_if<std::string>(&parsed)) {
+      got = *reason;
+      EXPECT_EQ(reason->find('\n'), std::string::npos) << c.expected << ": " << *reason;
+      const std::string expected = c.expected;
+      if (expected.rfind("refused: ", 0) == 0) {
+        EXPECT_NE(got.find(expected.substr(9)), std::string::npos) << c.expected << ": " << got;
+        continue;
+      }
+    } else {
+      got = Described(std::get<ExportOptions>(parsed));
+    }
+    EXPECT_EQ(got, c.expected);
+  }
+}
+
 TEST(OptionsTest, RefusesMalformedValuesAndMisuseWithOneLine) {
   const struct {
     const char* name;
@@ -59,7 +120,9 @@ TEST(OptionsTest, RefusesMalformedValuesAndMisuseWithOneLine) {
       {"size with a sign", {"--icon", "+16", "i.png"}, "1 to 1024"},
       {"size 0", {"--icon", "0", "i.png"}, "1 to 1024"},
       {"size 1025", {"--icon", "1025", "i.png"}, "1 to 1024"},
-      {"empty size", {"--icon", "", "i.png"}, "1 to 1024"},
+      {"empty size", {"--icon", "", "i.png"}, "--icon needs a size"},
+      {"empty file", {"--sheet", "", "out"}, "--sheet needs a file name"},
+      {"empty icon file", {"--icon", "16", ""}, "file name after the size"},
       {"an option as the icon's file", {"--icon", "32", "--sheet", "s.png"}, "file name"},
       {"an option as the sheet's file", {"out", "--sheet", "--gif", "a.gif"}, "--sheet needs"},
       {"--sheet at the end", {"out", "--sheet"}, "--sheet needs"},

@@ -29,6 +29,12 @@ std::optional<std::int16_t> TypedCharacter(std::string_view key) {
     if ((next & 0xC0) != 0x80) return std::nullopt;
     code_point = (code_point << 6) | (next & 0x3F);
   }
+  // Malformed: a longer form than the code point needs, a surrogate, or beyond Unicode.
+  static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (code_point < kLeast[length] || (code_point >= 0xD800 && code_point <= 0xDFFF) ||
+      code_point > 0x10FFFF) {
+    return std::nullopt;
+  }
   const char32_t unit = code_point < 0x10000 ? code_point : 0xD800 + ((code_point - 0x10000) >> 10);
   return CharacterCode(static_cast<char16_t>(unit));
 }

@@ -27,6 +27,12 @@ TEST(TypedCharacterTest, KeyValuesGiveTheirFirstUtf16Unit) {
       {"\xC3", std::nullopt},      // cut short
       {"\xC3\x41", std::nullopt},  // not a continuation byte
       {"\xFF", std::nullopt},
+      {"\xC0\xAF", std::nullopt},                               // "/" in two bytes: overlong
+      {"\xE0\x82\xAC", std::nullopt},                           // U+00AC in three bytes: overlong
+      {"\xF0\x80\x80\xAB", std::nullopt},                       // "+" in four bytes: overlong
+      {"\xED\xA0\xBD", std::nullopt},                           // a lone surrogate
+      {"\xF4\x90\x80\x80", std::nullopt},                       // U+110000, beyond Unicode
+      {"\xF4\x8F\xBF\xBF", static_cast<std::int16_t>(0xDBFF)},  // U+10FFFF, the last
   };
   for (const auto& c : cases) {
     EXPECT_EQ(TypedCharacter(c.key), c.code) << '"' << c.key << '"';

@@ -51,8 +51,13 @@ export function ReferenceFrames(exporter) {
 // Runs in the page before its own script: records each picture put on a canvas, read back
 // from the canvas, with the time (ms since navigation start). With `pictures` false it only
 // keeps the times. firstPictureFrame: when the browser began the first frame after the first
-// picture, that is, when the first picture reached the screen.
+// picture, that is, when the first picture reached the screen. policyViolations: what the
+// page's content security policy refused, as "directive address".
 function RecordCanvas(pictures) {
+  window.policyViolations = [];
+  window.addEventListener('securitypolicyviolation', (event) => {
+    window.policyViolations.push(`${event.effectiveDirective} ${event.blockedURI}`);
+  }, true);
   const put = CanvasRenderingContext2D.prototype.putImageData;
   window.shownPictures = [];
   CanvasRenderingContext2D.prototype.putImageData = function (...args) {

@@ -173,6 +173,13 @@ const floorFolder = mkdtempSync(join(tmpdir(), 'valvetrain-page-bench-'));
 const onePicture = join(floorFolder, 'one-picture.html');
 writeFileSync(onePicture, '<!doctype html><title>one picture</title><canvas width=200 height=400></canvas>' +
   "<script>document.querySelector('canvas').getContext('2d').putImageData(new ImageData(200, 400), 0, 0);</script>");
+// The same with a picture on it, black on white as the page's, for the first contentful paint
+// (a blank canvas is no content to the browser).
+const onePainted = join(floorFolder, 'one-painted-picture.html');
+writeFileSync(onePainted, '<!doctype html><title>one picture</title><canvas width=200 height=400></canvas>' +
+  "<script>const picture = new ImageData(200, 400); picture.data.fill(255);" +
+  'for (let y = 0; y < 400; ++y) picture.data.fill(0, (y * 200 + (y >> 1)) * 4, (y * 200 + (y >> 1)) * 4 + 3);' +
+  "document.querySelector('canvas').getContext('2d').putImageData(picture, 0, 0);</script>");
 // A canvas whose picture changes, when `schedule` (a statement that calls Put) says.
 const Changing = (every, schedule) =>
   `data:text/html,<title>every ${every}</title><canvas width=200 height=400></canvas><script>` +
@@ -199,6 +206,25 @@ async function StartUp(browser, address, second) {
   return { first: median(firsts), second: second ? median(seconds) : undefined };
 }
 
+// The first contentful paint, as the browser reports it (ms after navigation start), of the
+// page and of the one-picture page, each loaded kPaintLoads times, in turn; the medians.
+const kPaintLoads = 15;
+async function FirstPaints(browser) {
+  const paints = { page: [], one: [] };
+  const Paint = async (address) => {
+    const { page, close } = await OpenPage(browser, address, { pictures: false });
+    const t = await page.waitForFunction(
+      () => performance.getEntriesByName('first-contentful-paint')[0]?.startTime).then((h) => h.jsonValue());
+    await close();
+    return t;
+  };
+  for (let run = 0; run < kPaintLoads; ++run) {
+    paints.page.push(await Paint(url));
+    paints.one.push(await Paint(pathToFileURL(onePainted).href));
+  }
+  return { page: median(paints.page), one: median(paints.one) };
+}
+
 async function Page(engine, desktop) {
   const browser = await LaunchBrowser(engine);
   try {
@@ -207,6 +233,10 @@ async function Page(engine, desktop) {
     row(`${engine}: navigation start to first picture (median of 7)`, `${fixed(first, 1)} ms`, '<= 150 ms', first <= 150);
     row(`${engine}:   the same for a page of one blank picture`, `${fixed(floor.first, 1)} ms`);
     row(`${engine}: slot 1 after slot 0 (median of 7)`, `${fixed(second, 1)} ms`, '<= 50 ms', second <= 50);
+    const paint = await FirstPaints(browser);
+    row(`${engine}: first contentful paint (median of ${kPaintLoads}, in turn with a one-picture page)`,
+        `${fixed(paint.page, 1)} ms`, '<= one-picture page + 20 ms', paint.page <= paint.one + 20);
+    row(`${engine}:   the same for a page of one black-and-white picture`, `${fixed(paint.one, 1)} ms`);
     if (startupOnly) return;
 
     // The start pace's CPU share against an idle page's.

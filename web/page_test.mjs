@@ -12,6 +12,7 @@ import { pathToFileURL } from 'node:url';
 import { after, before, describe, test } from 'node:test';
 
 import { DecodePng, kEngines, LaunchBrowser, OpenPage, PagePaths, ReferenceFrames, ShownSlots } from './browser.mjs';
+import { ContentPolicy, WithContentPolicy } from './content_policy.mjs';
 
 const kCaption = 'Korvane In3Lifts SpaceBar+-/*mouse,. ESC';
 const kEnded = 'The animation has ended. Reload the page to start it again.';
@@ -51,6 +52,7 @@ async function ShownCount(page) {
 }
 
 const Passes = (page) => page.evaluate(() => window.valvetrainPasses);
+const Violations = (page) => page.evaluate(() => window.policyViolations);
 const Status = (page) => page.evaluate(() => document.getElementById('status').textContent);
 const WaitForEnd = (page) => WaitFor('the end to be told', async () =>
   (await Status(page)) === kEnded ? true : undefined);
@@ -183,6 +185,7 @@ for (const engine of engines) {
                      /^data:image\/png;base64,/);
         await Shown(page, 2);
         assert.deepEqual(requests, [], 'the page must not load anything');
+        assert.deepEqual(await Violations(page), [], 'its own scripts and styles must be allowed');
         console.log(`# ${engine}: page size ${statSync(paths.page).size} bytes, first picture at ${first.t.toFixed(1)} ms`);
         await close();
       });
@@ -220,28 +223,146 @@ for (const engine of engines) {
         }
       });
 
-      test('with its pictures damaged says so and shows nothing', async () => {
-        // The packed frames are the first base64 text the page writes into its inflater.
+      test('states its content security policy first: nothing but its own scripts, styles and data: images', () => {
         const html = readFileSync(paths.page, 'utf8');
-        const at = html.indexOf("deflated.write(Bytes('") + "deflated.write(Bytes('".length;
-        const cases = [
-          ['not a deflate stream', html.slice(0, at) + '////////' + html.slice(at + 8)],
-          ['too short', html.slice(0, at) + 'AwA=' + html.slice(html.indexOf("'", at))],  // deflates nothing
-        ];
+        const head = html.slice(html.indexOf('<head>') + '<head>'.length).trimStart();
+        const [, policy] = head.match(/^<meta http-equiv="Content-Security-Policy" content="([^"]*)">/) ?? [];
+        assert.ok(policy, 'the policy must be the first element of the head');
+        assert.equal(policy, ContentPolicy(html), 'the hashes must be those of the page as assembled');
+        const directives = new Map(policy.split('; ').map((d) => [d.split(' ')[0], d.split(' ').slice(1)]));
+        assert.deepEqual(directives.get('default-src'), ["'none'"]);
+        assert.deepEqual(directives.get('img-src'), ['data:']);
+        assert.equal(directives.get('script-src').filter((s) => s.startsWith("'sha256-")).length,
+                     html.match(/<script>/g).length, 'one hash for each script');
+        assert.ok(directives.get('script-src').includes("'wasm-unsafe-eval'"));
+        for (const sources of directives.values()) {
+          for (const source of sources) {
+            assert.match(source, /^('none'|'sha256-[A-Za-z0-9+/]+=*'|'wasm-unsafe-eval'|data:)$/,
+                         `no address and no other allowance: ${source}`);
+          }
+        }
+      });
+
+      test('over HTTP its policy refuses a fetch and an image from another address, and a run raises no violation', async () => {
+        // Another address: another port, which would serve both if the page were let ask.
+        const asked = [];
+        const other = createServer((request, response) => {
+          asked.push(request.url);
+          const png = Buffer.from('iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAAAAAA6fptVAAAACklEQVR4nGNgAAAAAgABSK+kcQAAAABJRU5ErkJggg==', 'base64');
+          response.writeHead(200, { 'access-control-allow-origin': '*', 'content-type': 'image/png' }).end(png);
+        });
+        const server = createServer((request, response) => {
+          response.writeHead(200, { 'content-type': 'text/html; charset=utf-8' }).end(readFileSync(paths.page));
+        });
+        await Promise.all([server, other].map((s) => new Promise((resolve) => s.listen(0, '127.0.0.1', resolve))));
+        try {
+          const elsewhere = `http://127.0.0.1:${other.address().port}`;
+          const { page, close } = await OpenPage(browser, `http://127.0.0.1:${server.address().port}/valvetrain.html`);
+          await Shown(page, 2);
+          for (const key of ['+', 'Space']) await page.keyboard.press(key);
+          await page.mouse.move(...(await Inner(page, 100, 100)));
+          await Shown(page, 4);
+          assert.deepEqual(await Violations(page), [], 'a normal run must raise no violation');
+          const outcome = await page.evaluate(async (base) => {
+            const fetched = fetch(`${base}/data`).then(() => 'loaded', () => 'refused');
+            const image = new Image();
+            const shown = new Promise((resolve) => {
+              image.onload = () => resolve('loaded');
+              image.onerror = () => resolve('refused');
+            });
+            image.src = `${base}/image.png`;
+            document.body.append(image);
+            return [await fetched, await shown];
+          }, elsewhere);
+          assert.deepEqual(outcome, ['refused', 'refused'], 'the fetch and the image');
+          const violations = await WaitFor('both violations', async () => {
+            const v = await Violations(page);
+            return v.length >= 2 ? v : undefined;
+          });
+          assert.deepEqual(violations.map((v) => v.split(' ')[0]).sort(), ['connect-src', 'img-src'], violations.join(', '));
+          for (const v of violations) assert.ok(v.split(' ')[1].startsWith(elsewhere), v);
+          assert.deepEqual(asked, [], 'nothing may reach the other address');
+          await close();
+        } finally {
+          server.close();
+          other.close();
+        }
+      });
+
+      // The page as assembled, changed by `edit` and then given the policy of what it holds, in
+      // a file of its own; `run` gets the session opened on it.
+      async function OpenChanged(edit, run) {
         const folder = mkdtempSync(join(tmpdir(), 'valvetrain-page-test-'));
         try {
-          for (const [what, damaged] of cases) {
-            const file = join(folder, 'valvetrain.html');
-            writeFileSync(file, damaged);
-            const { page, close } = await OpenPage(browser, pathToFileURL(file).href);
-            await WaitFor(`the damage to be told (${what})`,
-                          async () => (await Status(page)) === 'The page is damaged: its pictures are missing.' || undefined);
-            assert.equal(await ShownCount(page), 0, what);
-            await close();
+          const file = join(folder, 'valvetrain.html');
+          writeFileSync(file, WithContentPolicy(edit(readFileSync(paths.page, 'utf8'))));
+          const session = await OpenPage(browser, pathToFileURL(file).href);
+          try {
+            await run(session);
+          } finally {
+            await session.close();
           }
         } finally {
           rmSync(folder, { recursive: true, force: true });
         }
+      }
+
+      test('with its pictures damaged says so, and shows slot 0 alone', async () => {
+        // The packed frames are the first base64 text the page writes into its inflater.
+        const start = "deflated.write(Bytes('";
+        const cases = [
+          ['not a deflate stream', (html, at) => html.slice(0, at) + '////////' + html.slice(at + 8)],
+          ['too short', (html, at) => html.slice(0, at) + 'AwA=' + html.slice(html.indexOf("'", at))],  // deflates nothing
+        ];
+        for (const [what, damage] of cases) {
+          await OpenChanged((html) => damage(html, html.indexOf(start) + start.length), async ({ page }) => {
+            await WaitFor(`the damage to be told (${what})`,
+                          async () => (await Status(page)) === 'The page is damaged: its pictures are missing.' || undefined);
+            assert.deepEqual((await ShownSlots(page, frames)).map((s) => s.slot), [0], what);
+          });
+        }
+      });
+
+      test('shows slot 0 in its place before its program runs, and keeps the input that comes meanwhile', async () => {
+        // The program held back until the test lets it run.
+        const hold = (html) => html.replace('instantiateWasm(imports, started) {\n    Module.page.program.then(',
+          'instantiateWasm(imports, started) {\n    new Promise((run) => { window.runProgram = run; }).then(() => Module.page.program).then(');
+        for (const [name, end] of [
+          ['Escape', (session) => session.page.keyboard.press('Escape')],
+          ['a double-click', async (session) => session.dblclick(...(await Inner(session.page, 50, 50)))],
+        ]) {
+          await OpenChanged(hold, async (session) => {
+            const { page } = session;
+            const [first] = await Shown(page, 1);
+            assert.equal(first.slot, 0);
+            assert.equal(await page.evaluate(() => typeof window.runProgram), 'function', 'the program must not run yet');
+            assert.equal(await Passes(page), undefined);
+            const [form, inner] = await page.evaluate(() => ['Form1', 'surface'].map((id) => {
+              const { x, y, width, height } = document.getElementById(id).getBoundingClientRect();
+              return { x, y, width, height };
+            }));
+            assert.deepEqual([form.width, form.height], [204, 402]);
+            assert.deepEqual([inner.x - form.x, inner.y - form.y, inner.width, inner.height], [2, 2, 200, 400]);
+            assert.equal(await page.evaluate(() => document.activeElement.id), 'Picture1');
+            await page.mouse.move(...(await Inner(page, 10, 10)));
+            await end(session);
+            await page.evaluate(() => window.runProgram());
+            await WaitForEnd(page);
+            assert.equal(await ShownCount(page), 1, `${name} before the program ran must end it at slot 0`);
+          });
+        }
+      });
+
+      test('says so when its WebAssembly cannot run', async () => {
+        const start = "WebAssembly.compile(Bytes('";
+        await OpenChanged((html) => {
+          const at = html.indexOf(start) + start.length;
+          return html.slice(0, at) + 'AAAAAAAA' + html.slice(at + 8);  // no WebAssembly module
+        }, async ({ page }) => {
+          await WaitFor('the failure to be told', async () =>
+            (await Status(page)) === 'This browser cannot run the animation: its WebAssembly does not start.' || undefined);
+          assert.deepEqual((await ShownSlots(page, frames)).map((s) => s.slot), [0]);
+        });
       });
     });
 
