@@ -11,6 +11,7 @@
 #include "view/display_connection.h"
 #include "view/form1.h"
 #include "view/scale_factor.h"
+#include "view/toolkit_timer.h"
 
 namespace {
 
@@ -55,7 +56,10 @@ int main(int argc, char* argv[]) {
   QApplication app(toolkit_argc, toolkit_argv);
   qInstallMessageHandler(previous);
 
-  valvetrain::MicrosecondClock clock;
+  // The pauses sleep in the toolkit's event wait: the window system and assistive technology
+  // are answered meanwhile, while the surface's input waits for the pass's event processing.
+  valvetrain::ToolkitTimer timer;
+  valvetrain::MicrosecondClock clock(timer);
   int status = 0;
   {
     valvetrain::Form1 form1(clock);

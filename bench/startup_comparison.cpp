@@ -56,20 +56,6 @@ void Measure(DisplaySession& session, const std::string& path, const std::string
   process.Kill();
 }
 
-// User plus system time of process `pid`, in seconds.
-double CpuSeconds(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  const std::string stat{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  // Fields after the command name, which ends with the last ')': state is field 3, utime 14.
-  std::istringstream fields(stat.substr(stat.rfind(')') + 2));
-  std::string field;
-  double ticks = 0;
-  for (int number = 3; number <= 15 && fields >> field; ++number) {
-    if (number >= 14) ticks += std::stod(field);
-  }
-  return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
 double CpuShare(DisplaySession& session, const std::vector<std::string>& argv,
                 const std::string& caption, const PictureTest& shows_picture, int seconds) {
   ChildProcess process = StartUntilPicture(session, argv, caption, shows_picture);
@@ -109,6 +95,19 @@ PictureTests MakePictureTests() {
 }
 
 }  // namespace
+
+double CpuSeconds(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  const std::string stat{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  // Fields after the command name, which ends with the last ')': state is field 3, utime 14.
+  std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+  std::string field;
+  double ticks = 0;
+  for (int number = 3; number <= 15 && fields >> field; ++number) {
+    if (number >= 14) ticks += std::stod(field);
+  }
+  return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
 
 StartupComparison CompareStartup(const std::string& program, const std::string& floor, int runs) {
   const PictureTests tests = MakePictureTests();

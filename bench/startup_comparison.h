@@ -1,6 +1,8 @@
 // Start-up time and memory of the program against the floor program, in a private display session.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
 
@@ -36,5 +38,8 @@ IdleShares CompareIdleCost(const std::string& program, const std::string& floor,
                            harness::SessionKind kind = harness::SessionKind::kX11);
 
 double Median(std::vector<double> values);
+
+// User plus system time of process `pid` so far, in seconds.
+double CpuSeconds(pid_t pid);
 
 }  // namespace valvetrain

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/accessibility_timing.h"
 #include "bench/floor_window.h"
 #include "bench/gif_comparison.h"
 #include "bench/session_comparison.h"
@@ -22,6 +23,7 @@
 #include "exporter/export.h"
 #include "frames/frame_set.h"
 #include "view/form1.h"
+#include "view/toolkit_timer.h"
 
 namespace valvetrain {
 namespace {
@@ -29,13 +31,14 @@ namespace {
 // A shown, started window whose controller is ready to run passes.
 class StartedWindow {
  public:
-  StartedWindow() : form_(clock_) {
+  StartedWindow() : clock_(timer_), form_(clock_) {
     form_.show();
     form_.controller().StartUp();
   }
   AnimationController& controller() { return form_.controller(); }
 
  private:
+  ToolkitTimer timer_;  // the program's own pause clock
   MicrosecondClock clock_;
   Form1 form_;
 };
@@ -124,9 +127,10 @@ BENCHMARK(BM_DrawAllFrames)
 }  // namespace
 
 // How late each of `pauses` counts of `steps` steps ends past its deadline, in microseconds,
-// sorted.
+// sorted; on the program's own pause clock, which sleeps in the toolkit's event wait.
 std::vector<double> PauseLateness(int pauses, std::int64_t steps) {
-  MicrosecondClock clock;
+  ToolkitTimer timer;
+  MicrosecondClock clock(timer);
   std::vector<double> lateness;
   for (int i = 0; i < pauses; ++i) {
     const auto before = std::chrono::steady_clock::now();
@@ -278,8 +282,8 @@ int main(int argc, char** argv) {
     const std::string figure = std::string(name);
     goals.push_back({figure + ", ours", gif.ours_bytes, "B", "", true});
     goals.push_back({figure + ", gifsicle -O3", gif.gifsicle_bytes, "B", "", true});
-    goals.push_back({figure + ", ours / gifsicle", gif.ours_bytes / gif.gifsicle_bytes, "",
-                     "<= 1", gif.gifsicle_bytes > 0 && gif.ours_bytes <= gif.gifsicle_bytes});
+    goals.push_back({figure + ", ours / gifsicle", gif.ours_bytes / gif.gifsicle_bytes, "", "<= 1",
+                     gif.gifsicle_bytes > 0 && gif.ours_bytes <= gif.gifsicle_bytes});
     goals.push_back({figure + ", time to write ours", gif.write_ms, "ms", "", true});
   }
   if (startup_runs > 0) {
@@ -304,6 +308,19 @@ int main(int argc, char** argv) {
     goals.push_back({"CPU share at the start pace, valvetrain (10 s)", idle.program, "", "<= 0.02",
                      idle.program <= 0.02});
     goals.push_back({"CPU share of an idle window, floor (10 s)", idle.floor, "", "", true});
+
+    const valvetrain::AccessibilityAnswers answers = valvetrain::TimeAccessibilityCalls(
+        folder + "/valvetrain", VALVETRAIN_SOURCE_DIR "/e2e/accessibility_reader.py", 20);
+    const bool answered = answers.call_ms.size() == 20;
+    const double most =
+        answered ? *std::max_element(answers.call_ms.begin(), answers.call_ms.end()) : 0;
+    goals.push_back({"accessibility call at the start pace, median of 20", Median(answers.call_ms),
+                     "ms", answered ? "<= 50" : "answered",
+                     answered && Median(answers.call_ms) <= 50});
+    goals.push_back({"accessibility call at the start pace, slowest of 20", most, "ms", "<= 100",
+                     answered && most <= 100});
+    goals.push_back({"CPU share at the start pace while they are made", answers.cpu_share, "",
+                     "<= 0.02", answers.cpu_share >= 0 && answers.cpu_share <= 0.02});
   }
 
   if (sessions) {

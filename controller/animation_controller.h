@@ -41,8 +41,9 @@ class AnimationController {
   // then Pause().
   void RunPass();
 
-  // Waits out PauseSteps(k) steps of the clock, handling nothing meanwhile, then processes
-  // pending events once (even when there were no steps).
+  // Waits out PauseSteps(k) steps of the clock, handling no input meanwhile (the clock's sleep
+  // may answer the window system; input stays held), then processes pending events once (even
+  // when there were no steps).
   void Pause();
 
   // Shared with the input handlers, which change it between passes.

@@ -9,7 +9,8 @@
 namespace valvetrain {
 
 // Paces a count of equal steps: Begin() starts it, AwaitSteps(n) returns once n steps have
-// ended since then. Nothing else runs meanwhile.
+// ended since then. Nothing else of the program's runs meanwhile (a timer's sleep may let the
+// window's toolkit answer the window system).
 class StepClock {
  public:
   virtual ~StepClock() = default;

@@ -10,18 +10,26 @@ between the fields:
   ready                      from here on every description change is printed
   changed ROLE  NEW  READ    the new description the event carries ("(object)" when it carries
                              the object instead), and the object's own once asked again
+  answered                   after each SIGUSR1: the object has answered a call (its extents,
+                             which no cache holds)
+
+With --time-calls N it listens for nothing: it makes N such calls instead, each after a pause
+of up to a second (the same pauses every run), prints "call<TAB>MS" with the time each took to
+be answered, and exits.
 
 The buses come from AT_SPI_BUS_ADDRESS and DBUS_SESSION_BUS_ADDRESS. Runs until killed; exits
 with 1 when no such object appears within 60 seconds.
 """
 
+import random
+import signal
 import sys
 import time
 
 import gi
 
 gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi  # noqa: E402
+from gi.repository import Atspi, GLib  # noqa: E402
 
 
 def say(*fields):
@@ -49,8 +57,23 @@ def window_of(accessible):
     return None
 
 
+def ask(accessible):
+    accessible.get_extents(Atspi.CoordType.SCREEN)
+
+
+def time_calls(accessible, calls):
+    pauses = random.Random(1)
+    for _ in range(calls):
+        time.sleep(pauses.uniform(0, 1))
+        start = time.monotonic()
+        ask(accessible)
+        say("call", "%.3f" % ((time.monotonic() - start) * 1000))
+    return 0
+
+
 def main():
     role = sys.argv[1]
+    calls = int(sys.argv[3]) if sys.argv[2:3] == ["--time-calls"] else None
     # The program may be slow to answer: a generous timeout instead of libatspi's 25 seconds' one.
     Atspi.set_timeout(60_000, 60_000)
 
@@ -64,7 +87,8 @@ def main():
         say("changed", source_role, carried, source.get_description())
 
     listener = Atspi.EventListener.new(changed)
-    listener.register("object:property-change:accessible-description")
+    if calls is None:
+        listener.register("object:property-change:accessible-description")
 
     deadline = time.monotonic() + 60
     found = None
@@ -79,8 +103,17 @@ def main():
     if found is None:
         say("none")
         return 1
+    if calls is not None:
+        return time_calls(found, calls)
     say("window", window_of(found).get_name())
     say("object", found.get_role_name(), found.get_name(), found.get_description())
+
+    def answer():
+        ask(found)
+        say("answered")
+        return GLib.SOURCE_CONTINUE
+
+    GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, signal.SIGUSR1, answer)
     say("ready")
     Atspi.event_main()
     return 0

@@ -1,8 +1,10 @@
 // The real program as a screen reader meets it over AT-SPI: a reader (e2e/accessibility_reader.py,
 // libatspi) listens on the session's accessibility bus before any key is sent, reads the
 // surface's role, name and description, and hears a description change for each change of the
-// state that real keys and clicks make.
+// state that real keys and clicks make; at the start pace it is answered while a picture is
+// still on screen, not a second later.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -169,6 +171,29 @@ TEST_F(AccessibilityTest, AScreenReaderReadsTheSurfaceAndHearsEachChange) {
   size_t told = 0;
   for (const std::string& line : Lines()) told += Fields(line).at(0) == "changed";
   EXPECT_EQ(told, changes_heard_);
+}
+
+// At the start pace a picture stays about a second. A call made just after one appears is
+// answered while it is still on screen: the program answers while its pause sleeps, not only at
+// the event processing just before the next picture. Seen from outside the change may be seen
+// late on a loaded machine, so the order is tried up to three times; a program that answers
+// only between passes never keeps it.
+TEST_F(AccessibilityTest, AtTheStartPaceACallIsAnsweredBeforeTheNextPicture) {
+  StartReader();
+  ASSERT_FALSE(NextLine("ready").empty()) << "the reader never found the surface";
+  bool kept = false;
+  for (int attempt = 1; attempt <= 3 && !kept; ++attempt) {
+    const int shown = NextSlotAfter(ShownSlot());
+    ASSERT_GE(shown, 0) << "attempt " << attempt << ": the picture did not change";
+    ASSERT_EQ(kill(reader_.pid(), SIGUSR1), 0);
+    ASSERT_FALSE(NextLine("answered").empty()) << "attempt " << attempt << ": no answer";
+    const int after = ShownSlot();
+    kept = after == shown;
+    if (!kept)
+      std::printf("attempt %d: answered only once slot %d had followed %d\n", attempt, after,
+                  shown);
+  }
+  EXPECT_TRUE(kept) << "every call was answered only with the next picture";
 }
 
 }  // namespace

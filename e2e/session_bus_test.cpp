@@ -16,13 +16,16 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The running processes (a zombie is not) of the kinds a session's buses are made of.
-std::set<std::string> BusProcesses(const std::set<std::string>& names = {
+// The running processes (a zombie is not) of the kinds a session's buses are made of whose
+// environment holds `entry`, the session's own runtime folder: the buses of sessions that
+// other tests run beside this one are not counted.
+std::set<std::string> BusProcesses(const std::string& entry,
+                                   const std::set<std::string>& names = {
                                        "dbus-daemon", "at-spi-bus-laun", "at-spi2-registr"}) {
   std::set<std::string> found;
   std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
-    std::ifstream stat(entry.path() / "stat");
+  for (const auto& process : std::filesystem::directory_iterator("/proc", error)) {
+    std::ifstream stat(process.path() / "stat");
     std::string line;
     if (!std::getline(stat, line)) continue;
     const size_t open = line.find('('), close = line.rfind(')');
@@ -30,11 +33,23 @@ std::set<std::string> BusProcesses(const std::set<std::string>& names = {
       continue;
     }
     const std::string name = line.substr(open + 1, close - open - 1);
-    if (names.contains(name) && line[close + 2] != 'Z') {
-      found.insert(name + " " + line.substr(0, open - 1));
+    if (!names.contains(name) || line[close + 2] == 'Z') continue;
+    std::ifstream environ(process.path() / "environ");
+    bool ours = false;
+    for (std::string variable; !ours && std::getline(environ, variable, '\0');) {
+      ours = variable == entry;
     }
+    if (ours) found.insert(name + " " + line.substr(0, open - 1));
   }
   return found;
+}
+
+// The session's runtime folder as its clients' environment names it, or "".
+std::string RuntimeEntry(const DisplaySession& session) {
+  for (const std::string& variable : session.Environment()) {
+    if (variable.rfind("XDG_RUNTIME_DIR=", 0) == 0) return variable;
+  }
+  return "";
 }
 
 std::string Listed(const std::set<std::string>& processes) {
@@ -58,13 +73,16 @@ std::set<std::string> BusClients(const DisplaySession& session) {
 }
 
 TEST(SessionBusTest, TheProgramJoinsTheSessionsBusAndNoBusOutlivesTheSession) {
-  const std::set<std::string> before = BusProcesses();
+  std::string runtime;
   {
     const std::unique_ptr<DisplaySession> session = StartSession(SessionKindFromEnvironment());
     ASSERT_NE(session->buses(), nullptr);
-    const std::set<std::string> daemons = BusProcesses({"dbus-daemon"});
-    EXPECT_GE(BusProcesses().size(), before.size() + 3)
-        << "the session bus, the accessibility bus and its launcher:" << Listed(BusProcesses());
+    runtime = RuntimeEntry(*session);
+    ASSERT_FALSE(runtime.empty()) << "the session gives its clients no runtime folder";
+    const std::set<std::string> daemons = BusProcesses(runtime, {"dbus-daemon"});
+    EXPECT_GE(BusProcesses(runtime).size(), 3u)
+        << "the session bus, the accessibility bus and its launcher:"
+        << Listed(BusProcesses(runtime));
 
     const std::set<std::string> clients = BusClients(*session);
     ASSERT_FALSE(clients.empty()) << "the session bus does not answer";
@@ -77,14 +95,13 @@ TEST(SessionBusTest, TheProgramJoinsTheSessionsBusAndNoBusOutlivesTheSession) {
     }
     EXPECT_GT(BusClients(*session).size(), clients.size())
         << "the program never joined the session's bus";
-    EXPECT_EQ(BusProcesses({"dbus-daemon"}), daemons) << "a bus started with the program";
+    EXPECT_EQ(BusProcesses(runtime, {"dbus-daemon"}), daemons) << "a bus started with the program";
 
     ASSERT_TRUE(session->Key("Escape"));
     EXPECT_EQ(program.WaitForExit(kPatience), 0);
   }
-  const std::set<std::string> after = BusProcesses();
-  EXPECT_EQ(after, before) << "before the session:" << Listed(before)
-                           << "\nafter it:" << Listed(after);
+  const std::set<std::string> left = BusProcesses(runtime);
+  EXPECT_TRUE(left.empty()) << "left after the session:" << Listed(left);
 }
 
 }  // namespace

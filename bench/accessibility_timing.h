@@ -1,0 +1,22 @@
+// How soon the program answers assistive technology at its start pace.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace valvetrain {
+
+struct AccessibilityAnswers {
+  std::vector<double> call_ms;  // how long each call took to be answered, in the order made
+  double cpu_share = -1;        // the program's share of one core while they were made
+};
+
+// Starts `program` at its start pace in an X11 session (Xvfb with openbox) with its own buses,
+// assistive technology enabled on them as a screen reader enables it; a client (the end-to-end
+// tests' AT-SPI reader, run with `python3`) finds the surface, then makes `calls` calls to it,
+// each after a pause of up to a second. Empty figures when the session, the window or the
+// client fails.
+AccessibilityAnswers TimeAccessibilityCalls(const std::string& program, const std::string& reader,
+                                            int calls);
+
+}  // namespace valvetrain
