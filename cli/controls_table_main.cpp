@@ -1,8 +1,11 @@
-// valvetrain-controls-table: turns the README's Controls table into the program's --help rows
-// and the manual page's CONTROLS section, so that the three never disagree.
+// valvetrain-controls-table: turns the README's Controls table into the program's --help rows,
+// the manual page's CONTROLS section and the web page's table of controls, so that they never
+// disagree.
 //
 //   valvetrain-controls-table README.md cxx OUT.inc
 //   valvetrain-controls-table README.md scdoc TEMPLATE.scd OUT.scd   (fills the %CONTROLS% line)
+//   valvetrain-controls-table README.md html OUT.html   (the rows of a table's body: each row's
+//                                                        input as its header cell)
 
 #include <cstdio>
 #include <fstream>
@@ -36,8 +39,10 @@ bool Write(const char* path, const std::string& text) {
 
 int main(int argc, char* argv[]) {
   const std::string_view mode = argc > 2 ? argv[2] : "";
-  if (!((mode == "cxx" && argc == 4) || (mode == "scdoc" && argc == 5))) {
-    return Fail("usage: README.md cxx OUT.inc | README.md scdoc TEMPLATE.scd OUT.scd");
+  if (!(((mode == "cxx" || mode == "html") && argc == 4) || (mode == "scdoc" && argc == 5))) {
+    return Fail(
+        "usage: README.md cxx OUT.inc | README.md scdoc TEMPLATE.scd OUT.scd | README.md html "
+        "OUT.html");
   }
   std::string readme;
   if (!Read(argv[1], readme)) return Fail(std::string("cannot read ") + argv[1]);
@@ -55,6 +60,11 @@ int main(int argc, char* argv[]) {
       output += ", ";
       output += valvetrain::CxxLiteral(valvetrain::PlainText(row[1]));
       output += "},\n";
+    }
+  } else if (mode == "html") {
+    for (const auto& row : rows) {
+      output += "<tr><th scope=\"row\">" + valvetrain::HtmlText(row[0]) + "</th><td>" +
+                valvetrain::HtmlText(row[1]) + "</td></tr>\n";
     }
   } else {
     std::string entries;

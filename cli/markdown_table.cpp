@@ -80,6 +80,35 @@ std::string ScdocText(std::string_view cell) {
   return text;
 }
 
+std::string HtmlText(std::string_view cell) {
+  std::string text;
+  bool in_code = false;
+  for (char c : cell) {
+    switch (c) {
+      case '`':
+        text += in_code ? "</kbd>" : "<kbd>";
+        in_code = !in_code;
+        break;
+      case '&':
+        text += "&amp;";
+        break;
+      case '<':
+        text += "&lt;";
+        break;
+      case '>':
+        text += "&gt;";
+        break;
+      case '"':
+        text += "&quot;";
+        break;
+      default:
+        text += c;
+    }
+  }
+  if (in_code) text += "</kbd>";
+  return text;
+}
+
 std::string CxxLiteral(std::string_view text) {
   std::string literal = "\"";
   for (unsigned char c : text) {

@@ -1,5 +1,5 @@
 // Reading a table out of a Markdown file (the README's Controls table) and writing its cells in
-// the forms the build needs: plain text, scdoc and C++ string literals.
+// the forms the build needs: plain text, scdoc, HTML and C++ string literals.
 #pragma once
 
 #include <string>
@@ -19,6 +19,9 @@ std::string PlainText(std::string_view cell);
 
 // A cell as scdoc text: code spans bold, scdoc's markup characters (* _ \) escaped.
 std::string ScdocText(std::string_view cell);
+
+// A cell as HTML text: code spans as <kbd> elements (they name keys), & < > and " escaped.
+std::string HtmlText(std::string_view cell);
 
 // Text as a double-quoted C++ string literal.
 std::string CxxLiteral(std::string_view text);

@@ -1,5 +1,8 @@
 #include "input/keyboard.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace valvetrain {
 
 Afterwards TypeCharacter(ControllerState& state, std::int16_t code) {
@@ -14,6 +17,11 @@ Afterwards TypeCharacter(ControllerState& state, std::int16_t code) {
     if (state.hl < 1) state.updo = kTowardSmallerLift;
   }
   return Afterwards::kCarryOn;
+}
+
+bool HandlesCharacter(std::int16_t code) {
+  return std::find(std::begin(kHandledCharacters), std::end(kHandledCharacters), code) !=
+         std::end(kHandledCharacters);
 }
 
 }  // namespace valvetrain

@@ -28,4 +28,9 @@ constexpr std::int16_t CharacterCode(char16_t first_unit) {
 // Characters compare exactly (no case folding); every other code is ignored.
 Afterwards TypeCharacter(ControllerState& state, std::int16_t code);
 
+// The codes TypeCharacter acts on, Escape first: every other code changes nothing, so a window
+// may leave its key to the rest of the user interface (a web page's own keys, a text field).
+inline constexpr std::int16_t kHandledCharacters[] = {kEscape, '-', '+', ',', '/', '*', '.', ' '};
+bool HandlesCharacter(std::int16_t code);
+
 }  // namespace valvetrain

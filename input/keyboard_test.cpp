@@ -81,6 +81,20 @@ TEST(KeyboardTest, OtherCharactersChangeNothing) {
   }
 }
 
+// A window leaves every other key to the rest of its user interface, so the list must name
+// exactly the codes that end the program or change the state.
+TEST(KeyboardTest, HandledCharactersAreExactlyThoseThatDoSomething) {
+  for (int code = -32768; code <= 32767; ++code) {
+    ControllerState state = Running();
+    state.n = kRunning;  // no request, so each request key changes `n`
+    const ControllerState before = state;
+    const bool acts =
+        TypeCharacter(state, static_cast<std::int16_t>(code)) == Afterwards::kEndProgram ||
+        state != before;
+    EXPECT_EQ(HandlesCharacter(static_cast<std::int16_t>(code)), acts) << "code " << code;
+  }
+}
+
 // Keys typed during one event processing: each applies in turn, the next pass sees the end.
 TEST(KeyboardTest, QueuedKeysApplyInOrderBeforeTheNextPass) {
   const struct {

@@ -1,21 +1,22 @@
-// node assemble_page.mjs SCRIPT WASM TEMPLATE FRAMES ICON FIRST GEOMETRY PAGE
+// node assemble_page.mjs SCRIPT WASM TEMPLATE FRAMES ICON FIRST GEOMETRY KEYS CONTROLS PAGE
 // Writes the page: the template with the program's script in place of @VALVETRAIN_SCRIPT@, its
 // WebAssembly in base64 in place of @VALVETRAIN_WASM@, the
 // packed frames compressed (raw deflate, which the page inflates with the browser's own
 // DecompressionStream) and in base64 in place of @VALVETRAIN_FRAMES@, the 32-pixel
 // greyscale icon as a PNG data address in place of @VALVETRAIN_ICON@, slot 0's picture in
-// base64 in place of @VALVETRAIN_FIRST@ and the surface's geometry (JSON) in place of
-// @VALVETRAIN_GEOMETRY@; then its content security policy, with the hashes of its scripts and
-// styles as assembled.
+// base64 in place of @VALVETRAIN_FIRST@, the surface's geometry (JSON) in place of
+// @VALVETRAIN_GEOMETRY@, the names of the program's keys (JSON) in place of @VALVETRAIN_KEYS@
+// and the rows of the table of controls (HTML) in place of @VALVETRAIN_CONTROLS@; then its
+// content security policy, with the hashes of its scripts and styles as assembled.
 import { readFileSync, renameSync, writeFileSync } from 'node:fs';
 import { crc32, deflateRawSync, deflateSync } from 'node:zlib';
 
 import { WithContentPolicy } from './content_policy.mjs';
 
-const [scriptFile, wasmFile, templateFile, framesFile, iconFile, firstFile, geometryFile, pageFile] =
-  process.argv.slice(2);
+const [scriptFile, wasmFile, templateFile, framesFile, iconFile, firstFile, geometryFile, keysFile,
+       controlsFile, pageFile] = process.argv.slice(2);
 if (!pageFile) {
-  throw new Error('usage: node assemble_page.mjs SCRIPT WASM TEMPLATE FRAMES ICON FIRST GEOMETRY PAGE');
+  throw new Error('usage: node assemble_page.mjs SCRIPT WASM TEMPLATE FRAMES ICON FIRST GEOMETRY KEYS CONTROLS PAGE');
 }
 
 function Png(grey, size) {
@@ -48,12 +49,16 @@ const icon = `data:image/png;base64,${Png(grey, size).toString('base64')}`;
 const wasm = readFileSync(wasmFile).toString('base64');
 const first = readFileSync(firstFile).toString('base64');
 const geometry = JSON.stringify(JSON.parse(readFileSync(geometryFile, 'utf8')));
+const keys = JSON.stringify(JSON.parse(readFileSync(keysFile, 'utf8')));
+const controls = readFileSync(controlsFile, 'utf8').trimEnd();
 const page = readFileSync(templateFile, 'utf8')
   .replace('@VALVETRAIN_WASM@', () => wasm)
   .replace('@VALVETRAIN_FRAMES@', () => frames)
   .replace('@VALVETRAIN_ICON@', () => icon)
   .replace('@VALVETRAIN_FIRST@', () => first)
   .replace('@VALVETRAIN_GEOMETRY@', () => geometry)
+  .replace('@VALVETRAIN_KEYS@', () => keys)
+  .replace('@VALVETRAIN_CONTROLS@', () => controls)
   .replace('@VALVETRAIN_SCRIPT@', () => script);
 writeFileSync(`${pageFile}.part`, WithContentPolicy(page));
 renameSync(`${pageFile}.part`, pageFile);

@@ -120,8 +120,9 @@ export async function LaunchBrowser(engine = 'chromium') {
 
 // A fresh page on `url`, recording the pictures put on the canvas and the requests the page
 // makes beyond `url` itself (data: addresses are inside the page and not counted). The
-// session's `page` offers what both drivers share: evaluate, keyboard.press, mouse.move, down,
-// up, reload, title.
+// session's `page` offers what both drivers share: evaluate, keyboard.press, down, up,
+// mouse.move, down, up, reload, title. In Chromium, `accessible(selector)` reads the browser's
+// own accessibility tree (null in Firefox, whose driver offers none over WebDriver BiDi).
 export async function OpenPage(launched, url, { deviceScaleFactor = 1, pictures = true,
                                                viewport = { width: 400, height: 600 },
                                                hasTouch = false } = {}) {
@@ -139,6 +140,7 @@ export async function OpenPage(launched, url, { deviceScaleFactor = 1, pictures 
     page.on('request', onRequest);
     session = {
       page, requests,
+      accessible: null,
       close: () => context.close(),
       setRatio: (ratio) => page.setViewport({ ...viewport, deviceScaleFactor: ratio, hasTouch }),
       screenshot: () => page.screenshot(),
@@ -182,6 +184,16 @@ export async function OpenPage(launched, url, { deviceScaleFactor = 1, pictures 
       touchStart: (x, y) => touch('touchStart', [{ x, y }]),
       touchMove: (x, y) => touch('touchMove', [{ x, y }]),
       touchEnd: () => touch('touchEnd', []),
+      // The element's node in the accessibility tree: { role, name, description,
+      // roledescription, ignored }.
+      accessible: async (selector) => {
+        const { root } = await cdp.send('DOM.getDocument', { depth: 0 });
+        const { nodeId } = await cdp.send('DOM.querySelector', { nodeId: root.nodeId, selector });
+        const { nodes: [node] } = await cdp.send('Accessibility.getPartialAXTree', { nodeId, fetchRelatives: false });
+        const property = (name) => node.properties?.find((p) => p.name === name)?.value.value;
+        return { role: node.role?.value, name: node.name?.value, description: node.description?.value,
+                 roledescription: property('roledescription'), ignored: node.ignored };
+      },
     };
   }
   session.tap = async (x, y) => {

@@ -3,11 +3,14 @@
 // skipped there, with the reason.
 //   VALVETRAIN_PAGE=build/web/valvetrain.html VALVETRAIN_FRAMES=build/bin/valvetrain-frames \
 //     node web/page_test.mjs          (VALVETRAIN_ENGINES=chromium,firefox by default)
+// The program itself (for its --help) is VALVETRAIN_PROGRAM, by default beside the exporter.
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
 import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { dirname, join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { after, before, describe, test } from 'node:test';
 
@@ -16,12 +19,17 @@ import { ContentPolicy, WithContentPolicy } from './content_policy.mjs';
 
 const kCaption = 'Korvane In3Lifts SpaceBar+-/*mouse,. ESC';
 const kEnded = 'The animation has ended. Reload the page to start it again.';
+// What the status line says once the animation runs, before any input.
+const kStartSentence = 'Lift setting 1 of 3, largest lift, running forward, about 1 picture a second.';
+// axe-core's script, run in the page by the driver (the page's policy refuses a script element).
+const kAxe = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 const phase = (slot) => slot % 18;
 const setting = (slot) => Math.floor(slot / 18);
 const phaseStep = (from, to) => (phase(to) - phase(from) + 18) % 18;
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 const paths = PagePaths();
+const program = process.env.VALVETRAIN_PROGRAM ?? join(dirname(paths.exporter), 'valvetrain');
 const frames = ReferenceFrames(paths.exporter);
 const engines = (process.env.VALVETRAIN_ENGINES ?? kEngines.join(',')).split(',');
 
@@ -56,6 +64,42 @@ const Violations = (page) => page.evaluate(() => window.policyViolations);
 const Status = (page) => page.evaluate(() => document.getElementById('status').textContent);
 const WaitForEnd = (page) => WaitFor('the end to be told', async () =>
   (await Status(page)) === kEnded ? true : undefined);
+const WaitForStatus = (page, sentence) => WaitFor(`the status line to say "${sentence}"`, async () =>
+  (await Status(page)) === sentence ? true : undefined);
+const PauseCount = (page) => page.evaluate(() => window.valvetrainPauseCount);
+
+// Presses `keys`: a key's name, or an array of the modifiers to hold and then the key.
+async function Press(page, keys) {
+  const held = [keys].flat();
+  const key = held.pop();
+  for (const modifier of held) await page.keyboard.down(modifier);
+  await page.keyboard.press(key);
+  for (const modifier of held.reverse()) await page.keyboard.up(modifier);
+}
+
+// The keyboard focus on the element `selector`, or on nothing in particular (the page's body)
+// when it is null.
+const FocusOn = (page, selector) => page.evaluate((selector) => {
+  if (selector) document.querySelector(selector).focus();
+  else document.activeElement?.blur();
+}, selector);
+
+// A text field #field in the page's main content, as a page that embeds the animation has one.
+const AddTextField = (page) => page.evaluate(() => {
+  const field = document.createElement('input');
+  field.id = 'field';
+  field.setAttribute('aria-label', 'Notes');
+  document.querySelector('main').append(field);
+});
+
+// From now on window.keysSeen lists each key press as { key, prevented } once the page's own
+// listeners have had it: whether the page kept it from the browser.
+const RecordKeys = (page) => page.evaluate(() => {
+  window.keysSeen = [];
+  window.addEventListener('keydown', (event) => {
+    window.keysSeen.push({ key: event.key, prevented: event.defaultPrevented });
+  });
+});
 
 // Sends `input`, then the key `marker`, and returns the slot shown once the page has taken
 // them all, starting from `slot`. The marker changes what the input leaves alone (Space the
@@ -353,6 +397,31 @@ for (const engine of engines) {
         }
       });
 
+      test('before its program runs, keys typed into a text field stay there, Escape there ends nothing', async () => {
+        const hold = (html) => html.replace('instantiateWasm(imports, started) {\n    Module.page.program.then(',
+          'instantiateWasm(imports, started) {\n    new Promise((run) => { window.runProgram = run; }).then(() => Module.page.program).then(');
+        await OpenChanged(hold, async ({ page }) => {
+          await Shown(page, 1);
+          assert.equal(await page.evaluate(() => typeof window.runProgram), 'function', 'the program must not run yet');
+          await AddTextField(page);
+          await RecordKeys(page);
+          await FocusOn(page, '#field');
+          for (const key of ['a', 'Space', '1', '+', 'Escape']) await Press(page, key);
+          assert.equal(await page.evaluate(() => document.getElementById('field').value), 'a 1+');
+          await FocusOn(page, '#Picture1');
+          await Press(page, 'Space');  // kept for the program, and kept from scrolling the page
+          assert.deepEqual(await page.evaluate(() => window.keysSeen), [
+            { key: 'a', prevented: false }, { key: ' ', prevented: false }, { key: '1', prevented: false },
+            { key: '+', prevented: false }, { key: 'Escape', prevented: false }, { key: ' ', prevented: true },
+          ]);
+          await page.evaluate(() => window.runProgram());
+          await Shown(page, 3);  // running: the Escape in the field was not the program's
+          assert.notEqual(await Status(page), kEnded);
+          await Press(page, 'Escape');
+          await WaitForEnd(page);
+        });
+      });
+
       test('says so when its WebAssembly cannot run', async () => {
         const start = "WebAssembly.compile(Bytes('";
         await OpenChanged((html) => {
@@ -379,7 +448,7 @@ for (const engine of engines) {
           { keys: ['/'], marker: 'Space', phaseStep: 17, setting: 0 },
           { keys: ['Space', 'Space'], marker: '.', phaseStep: 1, setting: 2 },
           { keys: ['Space'], marker: '.', phaseStep: 1, setting: 1 },
-          { keys: ['a', 'Enter', 'ArrowDown', 'Shift'], marker: '.', phaseStep: 1, setting: 1 },  // ignored
+          { keys: ['a', 'Enter', 'ArrowLeft', 'Shift'], marker: '.', phaseStep: 1, setting: 1 },  // ignored
           { keys: ['Space'], marker: '.', phaseStep: 1, setting: 0 },
         ];
         let slot = stopped;
@@ -410,6 +479,188 @@ for (const engine of engines) {
             assert.ok([one, two].includes(phaseStep(shown[i - 1], shown[i])), `"${key}": ${shown}`);
           }
         }
+        await close();
+      });
+    });
+
+    describe('speed keys', () => {
+      test('Up, Down, Home and End set the pause count as on the desktop; other keys do not', async () => {
+        const { page, close } = await Open();
+        await Shown(page, 2);  // start-up over: the start values no longer undo a key
+        // Each row's keys, then two spaces as a marker: once the status line tells the lift
+        // setting they give, the page has taken the keys before them.
+        const cases = [
+          { keys: ['ArrowUp'], k: 500_000 },
+          { keys: ['ArrowUp', 'ArrowUp'], k: 125_000 },
+          { keys: ['ArrowDown'], k: 250_000 },
+          { keys: ['Home'], k: 0 },
+          { keys: ['ArrowUp'], k: 0 },  // none faster
+          { keys: [['Shift', 'ArrowDown']], k: 16_000 },  // Shift does not change the key
+          { keys: ['End'], k: 1_000_000 },
+          { keys: ['ArrowDown'], k: 1_000_000 },  // none slower
+          { keys: [['Control', 'Home'], ['Alt', 'ArrowUp'], ['Meta', 'Home']], k: 1_000_000 },  // the browser's
+          { keys: ['ArrowLeft', 'PageUp', 'PageDown'], k: 1_000_000 },
+        ];
+        let lift = 1;  // as the status line counts: 1, 3, 1, 3, ... after each two spaces
+        for (const { keys, k } of cases) {
+          for (const key of keys) await Press(page, key);
+          await Press(page, 'Space');
+          await Press(page, 'Space');
+          lift = lift === 1 ? 3 : 1;
+          await WaitFor(`lift setting ${lift} after ${JSON.stringify(keys)}`, async () =>
+            ((await Status(page)).includes(`ift setting ${lift} of 3`) ? true : undefined));
+          assert.equal(await PauseCount(page), k, JSON.stringify(keys));
+        }
+        await close();
+      });
+    });
+
+    describe('accessibility', () => {
+      test('axe-core finds no violation of any of its rules, best practices included', async () => {
+        const { page, close } = await Open();
+        await Shown(page, 2);
+        await page.evaluate(kAxe);
+        const states = [
+          ['as it opens', async () => {}],
+          ['with the controls open', () => page.evaluate(() => { document.getElementById('controls').open = true; })],
+          ['once ended', async () => {
+            await Press(page, 'Escape');
+            await WaitForEnd(page);
+          }],
+        ];
+        for (const [state, reach] of states) {
+          await reach();
+          const { passes, violations } = await page.evaluate(async () => {
+            // Every rule, the experimental ones too.
+            const rules = Object.fromEntries(window.axe.getRules().map(({ ruleId }) => [ruleId, { enabled: true }]));
+            const results = await window.axe.run(document, { rules });
+            return {
+              passes: results.passes.map((rule) => rule.id),
+              violations: results.violations.map((rule) =>
+                `${rule.id} (${rule.help}): ${rule.nodes.map((node) => node.target.join(' ')).join(', ')}`),
+            };
+          });
+          assert.deepEqual(violations, [], state);
+          for (const rule of ['region', 'landmark-one-main', 'aria-allowed-attr', 'document-title']) {
+            assert.ok(passes.includes(rule), `${state}: axe-core must have checked ${rule}`);
+          }
+        }
+        await close();
+      });
+
+      test('the surface is an animation, and the status line tells each change in the core\'s words', async () => {
+        const session = await Open();
+        const { page } = session;
+        await Shown(page, 2);
+        const surface = await page.evaluate(() => {
+          const element = document.getElementById('Picture1');
+          return ['role', 'aria-label', 'aria-roledescription'].map((name) => element.getAttribute(name));
+        });
+        assert.deepEqual(surface, ['application', 'Valve train animation', 'animation']);
+        if (session.accessible) {
+          assert.deepEqual(await session.accessible('#Picture1'), {
+            role: 'application', name: 'Valve train animation', description: kStartSentence,
+            roledescription: 'animation', ignored: false,
+          });
+          assert.equal((await session.accessible('#surface')).ignored, true, 'the surface names its canvas');
+        } else {
+          console.log(`# ${engine}: the accessibility tree is read in Chromium; here the page's attributes`);
+        }
+        assert.equal(await page.evaluate(() => document.getElementById('status').getAttribute('role')), 'status');
+        const sentences = [
+          [[], kStartSentence],
+          [['Space'], 'Lift setting 2 of 3, middle lift, running forward, about 1 picture a second.'],
+          [['-'], 'Lift setting 2 of 3, middle lift, running backward, about 1 picture a second.'],
+          [['.'], 'Lift setting 2 of 3, middle lift, stopped.'],
+          [['+'], 'Lift setting 2 of 3, middle lift, running forward, about 1 picture a second.'],
+          [['ArrowUp'], 'Lift setting 2 of 3, middle lift, running forward, about 2 pictures a second.'],
+          [['Home'], 'Lift setting 2 of 3, middle lift, running forward, as fast as the screen shows.'],
+          [['End'], 'Lift setting 2 of 3, middle lift, running forward, about 1 picture a second.'],
+        ];
+        for (const [keys, sentence] of sentences) {
+          for (const key of keys) await Press(page, key);
+          await WaitForStatus(page, sentence);
+          if (session.accessible) assert.equal((await session.accessible('#Picture1')).description, sentence);
+        }
+        // A click: manual mode (the run goes on until the pointer moves; the movement to the
+        // click sets the speed).
+        await page.mouse.move(...(await Inner(page, 100, 200)));
+        await page.mouse.down();
+        await page.mouse.up();
+        const manual = /^Manual mode, lift setting 2 of 3, middle lift, running forward, [a-z0-9 ]+: move the pointer down to step forward, up to step back\.$/;
+        await WaitFor('manual mode to be told', async () => (manual.test(await Status(page)) ? true : undefined));
+        await Press(page, 'Escape');
+        await WaitForEnd(page);
+        await session.close();
+      });
+
+      test('keys act only with the focus on the surface or on nothing in particular; the rest are the page\'s', async () => {
+        const { page, close } = await Open();
+        await Shown(page, 2);
+        await AddTextField(page);
+        await RecordKeys(page);
+        const keys = ['a', 'h', '1', 'ArrowLeft', '+', 'ArrowDown', 'Space', ['Control', 'Home']];
+        const ProgramKey = (key) => ['+', 'ArrowDown', 'Space'].includes(key);
+        for (const [place, selector, program] of [
+          ['the surface', '#Picture1', true],
+          ['nothing in particular', null, true],
+          ['a text field', '#field', false],
+          ['the summary of the controls', '#controls summary', false],
+        ]) {
+          await page.evaluate(() => { window.keysSeen = []; });
+          for (const key of keys) {
+            await FocusOn(page, selector);
+            await Press(page, key);
+          }
+          const seen = await page.evaluate(() => window.keysSeen.filter((k) => k.key !== 'Control'));
+          assert.deepEqual(seen.map((k) => k.prevented), keys.map((key) => program && ProgramKey(key)),
+                           `with the focus on ${place}: ${JSON.stringify(seen)}`);
+        }
+        // Space on the summary was the browser's: it opened the controls.
+        assert.equal(await page.evaluate(() => document.getElementById('controls').open), true);
+        await close();
+      });
+
+      test('keys typed into a text field stay in it and reach no program', async () => {
+        const { page, close } = await Open();
+        await Shown(page, 2);
+        await AddTextField(page);
+        await FocusOn(page, '#field');
+        for (const key of ['a', 'Space', '1', 'Space', '+', '-', '.', '/', ',', '*', 'ArrowUp', 'Home', 'End']) {
+          await Press(page, key);
+        }
+        assert.equal(await page.evaluate(() => document.getElementById('field').value), 'a 1 +-./,*');
+        // Then two spaces with the focus on nothing in particular: if any key from the field had
+        // reached the program, the state they leave would differ (a run, a stop, another lift
+        // setting, another pace).
+        await FocusOn(page, null);
+        await Press(page, 'Space');
+        await Press(page, 'Space');
+        await WaitForStatus(page, 'Lift setting 3 of 3, smallest lift, running forward, about 1 picture a second.');
+        assert.equal(await PauseCount(page), 1_000_000);
+        assert.equal(await page.evaluate(() => document.getElementById('field').value), 'a 1 +-./,*');
+        await close();
+      });
+
+      test('the controls, below the surface, are the table --help prints', async () => {
+        const { page, close } = await Open();
+        await Shown(page, 1);
+        const { rows, below, inMain } = await page.evaluate(() => {
+          const controls = document.getElementById('controls');
+          const surface = document.getElementById('Form1').getBoundingClientRect();
+          return {
+            rows: [...controls.querySelectorAll('tbody tr')].map((row) => [...row.cells].map((cell) => cell.textContent)),
+            below: controls.getBoundingClientRect().top >= surface.bottom,
+            inMain: controls.closest('main') !== null,
+          };
+        });
+        assert.ok(below && inMain, 'the controls must be in the main content, below the surface');
+        const help = execFileSync(program, ['--help'], { encoding: 'utf8' });
+        const table = help.slice(help.indexOf('Controls, while the window is active:\n'), help.indexOf('\nExit status'))
+          .split('\n').slice(1).join(' ');
+        const words = (text) => text.split(/\s+/).filter(Boolean).join(' ');
+        assert.ok(rows.length > 5 && rows.every((row) => row.length === 2), JSON.stringify(rows));
+        assert.equal(words(rows.flat().join(' ')), words(table));
         await close();
       });
     });
@@ -513,7 +764,7 @@ for (const engine of engines) {
           await page.reload();
           const shown = await Shown(page, 2);
           assert.deepEqual(shown.map((s) => s.slot), [0, 1]);
-          assert.equal(await Status(page), '');
+          assert.equal(await Status(page), kStartSentence);
           await session.close();
         });
       }

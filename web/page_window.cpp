@@ -2,26 +2,27 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cmath>
-#include <optional>
+#include <string_view>
 #include <utility>
 
 #include "frames/picture_pixels.h"
 #include "input/surface_units.h"
-#include "input/typed_character.h"
+#include "web/page_keys.h"
 
 // clang-format off
 // Sizes the surface for the device-pixel ratio and the viewport, now and whenever either
-// changes; the pointer's input on the surface to the window, or none once `window` is 0; and
-// the keyboard focus on the surface.
+// changes; and the surface's input to the window, or none once `window` is 0, key names written
+// to the `key_size` bytes at `key_buffer`.
 EM_JS(void, PrepareSurface, (int client_width, int client_height, int surface_height,
                              int picture_width, int picture_height), {
   Module.page.prepare({client_width, client_height, surface_height, picture_width,
                        picture_height});
 });
 
-EM_JS(void, ListenToPointer, (void* window), {
-  Module.page.listen(window);
+EM_JS(void, ListenToInput, (void* window, char* key_buffer, int key_size), {
+  Module.page.listen(window, key_buffer, key_size);
 });
 
 // Puts the picture of `width` x `height` pixels at `pixels` on the surface, at its scale. (The
@@ -30,17 +31,23 @@ EM_JS(void, PutOnSurface, (const void* pixels, int width, int height), {
   Module.page.put(new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4), width, height);
 });
 
-// window.valvetrainPasses reads the count at `passes`.
-EM_JS(void, ExposePasses, (const double* passes, int loading_steps), {
+// window.valvetrainPasses reads the count at `passes`, window.valvetrainPauseCount the pause
+// count at `k`.
+EM_JS(void, ExposeState, (const double* passes, int loading_steps, const float* k), {
   Object.defineProperty(window, 'valvetrainPasses', {
     get: () => Math.max(0, HEAPF64[passes >> 3] - loading_steps), configurable: true});
+  Object.defineProperty(window, 'valvetrainPauseCount', {
+    get: () => HEAPF32[k >> 2], configurable: true});
+});
+
+EM_JS(void, SayState, (const char* sentence), {
+  Module.page.say(UTF8ToString(sentence));
 });
 
 EM_JS(void, SayEnded, (), {
   Module.page.listen(0);
   document.body.classList.add('ended');
-  document.getElementById('status').textContent =
-      'The animation has ended. Reload the page to start it again.';
+  Module.page.say('The animation has ended. Reload the page to start it again.');
 });
 // clang-format on
 
@@ -53,7 +60,7 @@ PageWindow::PageWindow(BrowserClock& clock, BrowserTimer& timer, std::vector<Fra
   timer.BeforeEachTurn([this] { PutPicture(); });
   PrepareSurface(kClientWidth, kClientHeight, kSurfaceHeight, FramePicture::kWidth,
                  FramePicture::kHeight);
-  ExposePasses(&event_processings_, kFrameSlots - 1);
+  ExposeState(&event_processings_, kFrameSlots - 1, &window_.controller().state().k);
 }
 
 PageWindow::~PageWindow() { TakeInput(false); }
@@ -68,6 +75,8 @@ void PageWindow::Run() {
 
 void PageWindow::Paint(const FramePicture& picture) { unput_ = &picture; }
 
+void PageWindow::Describe(const std::string& sentence) { SayState(sentence.c_str()); }
+
 void PageWindow::PutPicture() {
   if (unput_ == nullptr) return;
   WidenPicture(*unput_, 1, pixels_);
@@ -81,17 +90,7 @@ void PageWindow::HandleEvents() {
 }
 
 void PageWindow::TakeInput(bool take) {
-  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, take ? this : nullptr, false,
-                                  take ? &PageWindow::OnKeyDown : nullptr);
-  ListenToPointer(take ? this : nullptr);
-}
-
-EM_BOOL PageWindow::OnKeyDown(int, const EmscriptenKeyboardEvent* event, void* window) {
-  if (event->ctrlKey || event->metaKey) return EM_FALSE;
-  const std::optional<std::int16_t> code = TypedCharacter(event->key);
-  if (!code) return EM_FALSE;
-  static_cast<PageWindow*>(window)->window_.input().Typed(*code);
-  return EM_TRUE;  // typed into the animation, not the page: Space does not scroll it
+  ListenToInput(take ? this : nullptr, key_.data(), static_cast<int>(key_.size()));
 }
 
 }  // namespace valvetrain
@@ -122,6 +121,15 @@ EMSCRIPTEN_KEEPALIVE void valvetrain_surface_released(void* window, int primary,
 
 EMSCRIPTEN_KEEPALIVE void valvetrain_surface_double_clicked(void* window, int primary) {
   static_cast<valvetrain::PageWindow*>(window)->window_.input().DoubleClicked(Button(primary));
+}
+
+// A key the program takes is kept from the page: Space does not scroll it, Home does not jump.
+EMSCRIPTEN_KEEPALIVE int valvetrain_key_pressed(void* window, int length) {
+  auto* page_window = static_cast<valvetrain::PageWindow*>(window);
+  const std::size_t size =
+      std::min(static_cast<std::size_t>(std::max(length, 0)), page_window->key_.size());
+  const std::string_view key(page_window->key_.data(), size);
+  return valvetrain::TakeKey(page_window->window_.input(), key) ? 1 : 0;
 }
 
 }  // extern "C"

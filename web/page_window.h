@@ -1,9 +1,9 @@
 // The page's window: the drawing surface in the page, and the animation window it shows.
 #pragma once
 
-#include <emscripten/html5.h>
-
+#include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "controller/animation_window.h"
@@ -17,6 +17,9 @@ void valvetrain_surface_moved(void* window, double x, double y);
 void valvetrain_surface_pressed(void* window, int primary);
 void valvetrain_surface_released(void* window, int primary, double x, double y);
 void valvetrain_surface_double_clicked(void* window, int primary);
+// A key pressed for the program, its name (a key event's `key`) the first `length` bytes of
+// UTF-8 at the window's key buffer; 1 if the program took it, 0 if the key is the page's.
+int valvetrain_key_pressed(void* window, int length);
 }
 
 namespace valvetrain {
@@ -25,12 +28,17 @@ namespace valvetrain {
 // window's part of it, and in its inner top-left corner the canvas #surface. The page's script
 // sizes them: each of the surface's pixels is a square of a whole number of device pixels, as
 // many as the device-pixel ratio rounded (at least 1), fewer when the surface would not fit
-// the viewport, and again whenever the ratio or the viewport changes. Run() needs that page;
-// #status says when the program has ended. window.valvetrainPasses counts the passes so far.
+// the viewport, and again whenever the ratio or the viewport changes. Run() needs that page.
+// #status, a polite live region, holds the state in words, a new sentence whenever the core's
+// narrator tells one, and says when the program has ended. window.valvetrainPasses counts the
+// passes so far and window.valvetrainPauseCount reads the pause count `k`; both read only.
 //
 // Input, as the browser reports it:
-//   a key press that types a character, wherever the focus is, except with Ctrl or Meta held,
-//     which the browser keeps for itself;
+//   a key press that the program takes (page_keys.h) with the keyboard focus on the surface or
+//     on nothing in particular (the page's body), except with Ctrl, Alt or Meta held, whose
+//     combinations the browser keeps for itself; only those keys are kept from the browser (a
+//     key the program does not take, or one pressed in another element such as a text field,
+//     is the page's);
 //   a press of the primary button (a mouse's left button, a touch, a pen's tip) on the surface,
 //     which also moves the pointer to where it came down; its release; a double-click or a
 //     double tap, after the clicks of both its presses;
@@ -56,15 +64,17 @@ class PageWindow final : private WindowToolkit {
   friend void ::valvetrain_surface_pressed(void* window, int primary);
   friend void ::valvetrain_surface_released(void* window, int primary, double x, double y);
   friend void ::valvetrain_surface_double_clicked(void* window, int primary);
+  friend int ::valvetrain_key_pressed(void* window, int length);
 
   // Keeps the picture for the browser's next turn, which puts it on the canvas.
   void Paint(const FramePicture& picture) override;
   // Gives the browser a turn if one is due.
   void HandleEvents() override;
+  // Puts the sentence in #status.
+  void Describe(const std::string& sentence) override;
   void PutPicture();
 
   void TakeInput(bool take);
-  static EM_BOOL OnKeyDown(int type, const EmscriptenKeyboardEvent* event, void* window);
 
   BrowserClock& clock_;
   std::vector<FramePicture> frames_;
@@ -72,6 +82,7 @@ class PageWindow final : private WindowToolkit {
   const FramePicture* unput_ = nullptr;
   double event_processings_ = 0;
   std::vector<std::uint32_t> pixels_;
+  std::array<char, 32> key_{};  // the name of the key pressed, as the page writes it
 };
 
 }  // namespace valvetrain
