@@ -12,11 +12,14 @@ namespace valvetrain {
 // holds it until the controller's event processing, so keys and pointer input still act at the
 // pass's event processing, in the order they came.
 //
-// SleepUntil(when) wakes on a precise toolkit timer set for the time left rounded up to a whole
-// millisecond, so never before `when` (it waits again if the timer fires early), and takes no
-// further events once the time has come. Must be used on the thread that runs the application.
+// SleepUntil(when) waits in the toolkit until less than kLastStretch is left (on a precise
+// toolkit timer, which counts whole milliseconds), then sleeps the rest on the system's clock,
+// handling nothing: it wakes as precisely as SystemTimer, never before `when`, and takes no
+// events in the last stretch. Must be used on the thread that runs the application.
 class ToolkitTimer final : public MonotonicTimer {
  public:
+  static constexpr std::chrono::milliseconds kLastStretch{2};
+
   TimePoint Now() override { return system_.Now(); }
   void SleepUntil(TimePoint when) override;
   void Relax() override { system_.Relax(); }
