@@ -1,6 +1,7 @@
 #include "cli/process_end.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -30,10 +31,10 @@ TEST(EndProcessDeathTest, EndsWithTheStatusAfterFlushingOutputAndRunsNoExitHandl
 
 #if defined(__SANITIZE_ADDRESS__)
 // Memory no pointer reaches any more, as a leak leaves it.
+char* volatile leaked = nullptr;
 [[gnu::noinline]] void Leak() {
-  static char* volatile kept;
-  kept = new char[4096];
-  kept = nullptr;
+  leaked = new char[4096];
+  leaked = nullptr;
 }
 
 TEST(EndProcessDeathTest, AFoundLeakStillFailsTheProcess) {
@@ -42,7 +43,8 @@ TEST(EndProcessDeathTest, AFoundLeakStillFailsTheProcess) {
         Leak();
         EndProcess(0);
       },
-      testing::Not(testing::ExitedWithCode(0)), "detected memory leaks");
+      [](int status) { return !(WIFEXITED(status) && WEXITSTATUS(status) == 0); },
+      "detected memory leaks");
 }
 #endif
 
