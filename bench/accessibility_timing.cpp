@@ -21,15 +21,7 @@ AccessibilityAnswers TimeAccessibilityCalls(const std::string& program, const st
   const auto session = harness::StartSession(harness::SessionKind::kX11);
   const harness::SessionBus* buses = session->buses();
   if (buses == nullptr || !session->ParkPointer()) return answers;
-  for (const char* property : {"IsEnabled", "ScreenReaderEnabled"}) {
-    if (!harness::CommandOutput(
-            {"dbus-send", "--bus=" + buses->address(), "--print-reply", "--dest=org.a11y.Bus",
-             "/org/a11y/bus", "org.freedesktop.DBus.Properties.Set", "string:org.a11y.Status",
-             std::string("string:") + property, "variant:boolean:true"},
-            harness::EnvironmentWith({}), std::chrono::seconds(30))) {
-      return answers;
-    }
-  }
+  if (!buses->EnableScreenReader()) return answers;
   harness::ChildProcess process = session->Start({program});
   if (session->WaitForWindow("Korvane In3Lifts SpaceBar+-/*mouse,. ESC",
                              std::chrono::seconds(10)) == 0) {

@@ -35,14 +35,7 @@ class AccessibilityTest : public ProgramTest {
   // session's accessibility bus.
   void SetUp() override {
     ASSERT_NE(session_->buses(), nullptr);
-    for (const char* property : {"IsEnabled", "ScreenReaderEnabled"}) {
-      ASSERT_TRUE(CommandOutput(
-          {"dbus-send", "--bus=" + session_->buses()->address(), "--print-reply",
-           "--dest=org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties.Set",
-           "string:org.a11y.Status", std::string("string:") + property, "variant:boolean:true"},
-          EnvironmentWith({}), kPatience))
-          << property;
-    }
+    ASSERT_TRUE(session_->buses()->EnableScreenReader());
     StartProgram({VALVETRAIN_PROGRAM});
   }
 

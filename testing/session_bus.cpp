@@ -122,4 +122,17 @@ std::vector<std::string> SessionBus::TracedSocketAddresses() const {
   return {TracedSocketOf(address_), TracedSocketOf(accessibility_address_)};
 }
 
+bool SessionBus::EnableScreenReader() const {
+  for (const char* property : {"IsEnabled", "ScreenReaderEnabled"}) {
+    if (!CommandOutput(
+            {"dbus-send", "--bus=" + address_, "--print-reply", "--dest=org.a11y.Bus",
+             "/org/a11y/bus", "org.freedesktop.DBus.Properties.Set", "string:org.a11y.Status",
+             std::string("string:") + property, "variant:boolean:true"},
+            EnvironmentWith({}), std::chrono::seconds(30))) {
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace valvetrain::harness

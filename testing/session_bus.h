@@ -37,6 +37,11 @@ class SessionBus {
   // in quotes, or an abstract name after "@".
   std::vector<std::string> TracedSocketAddresses() const;
 
+  // Turns assistive technology on as a screen reader does (org.a11y.Status's IsEnabled and
+  // ScreenReaderEnabled), so that programs started afterwards serve their accessibility trees;
+  // false if the bus refused.
+  bool EnableScreenReader() const;
+
  private:
   ChildProcess daemon_;
   ChildProcess launcher_;
