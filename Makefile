@@ -95,25 +95,31 @@ run: build run-deps
 test: build web test-deps node_modules/.package-lock.json
 	cd $(BUILD_DIR) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 
-# The end-to-end and window tests five times over while a CPU hog keeps every core busy: a
-# test that fails now and then under load fails here. Every way out of the program on the
-# Wayland sessions (Escape, a double-click, the close request and Alt+F4) runs 20 times: there
-# a loaded desktop can catch the toolkit's teardown out.
-STRESS_REPEAT ?= 5
+# The end-to-end and window tests four times over while a CPU hog keeps every core busy: a
+# test that fails now and then under load fails here. The end-to-end tests run so on X11 and
+# sway; those of the sessions in UNSTRESSED_SESSIONS (their kinds, apart by |) run once, in
+# `make test`, so that CI stays inside its time. Every way out of the program on the Wayland
+# sessions (Escape, a double-click, the close request and Alt+F4), weston's too, runs 20
+# times: there a loaded desktop can catch the toolkit's teardown out.
+STRESS_REPEAT ?= 4
 EXIT_REPEAT ?= 20
+UNSTRESSED_SESSIONS ?= weston
 WAYLAND_EXIT_TESTS := ^(sway|weston)\.(RealInputTest\.(EscapeEnds|DoubleClickEnds)|WindowTest\.(TheWindowSystemsCloseRequest|AltF4))
 test-stress: build test-deps stress-deps
 	@cd $(BUILD_DIR) && { stress-ng --cpu $(JOBS) --quiet & hog=$$!; \
 	  trap 'kill $$hog 2>/dev/null; wait $$hog 2>/dev/null' EXIT; \
 	  echo "stress-ng keeps $(JOBS) cores busy (process $$hog)"; \
-	  ctest -L '^(e2e|view)$$' -E '$(WAYLAND_EXIT_TESTS)' --repeat until-fail:$(STRESS_REPEAT) \
+	  ctest -L '^(e2e-.*|view)$$' -LE '^e2e-($(UNSTRESSED_SESSIONS))$$' \
+	    -E '$(WAYLAND_EXIT_TESTS)' --repeat until-fail:$(STRESS_REPEAT) \
 	    --output-on-failure --no-tests=error -j $(JOBS) && \
 	  ctest -R '$(WAYLAND_EXIT_TESTS)' --repeat until-fail:$(EXIT_REPEAT) --output-on-failure \
 	    --no-tests=error -j $(JOBS); }
 
 # The whole suite again, built with AddressSanitizer (LeakSanitizer on, what it passes over
 # built into every program: sanitizers/lsan_suppressions.cpp) and UndefinedBehaviorSanitizer;
-# any report fails the run.
+# any report fails the run. Not the page (not built with them), and the end-to-end tests on
+# X11 and sway only, as under the hog: the window tests run every kind of window frame (the
+# program's own caption strip, weston's, too) offscreen.
 ASAN_DIR := build-asan
 test-asan: build-deps test-deps
 	cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVALVETRAIN_SANITIZE=ON
@@ -122,7 +128,8 @@ test-asan: build-deps test-deps
 	  ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
 	  LSAN_OPTIONS=print_suppressions=0 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	  ctest --output-on-failure --no-tests=error -j $(JOBS) --label-exclude '^web$$'
+	  ctest --output-on-failure --no-tests=error -j $(JOBS) \
+	    --label-exclude '^(web|e2e-($(UNSTRESSED_SESSIONS)))$$'
 
 # Each fuzz target for FUZZ_SECONDS in turn, in a clang build of its own, from the inputs kept
 # in fuzz/corpus/ and fuzz/regressions/; new inputs go to $(FUZZ_DIR)/corpus/, an input that

@@ -7,6 +7,7 @@
 
 #include "cli/command_line.h"
 #include "cli/process_end.h"
+#include "cli/version.h"
 #include "controller/step_clock.h"
 #include "view/display_connection.h"
 #include "view/form1.h"
@@ -55,6 +56,8 @@ int main(int argc, char* argv[]) {
   const QtMessageHandler previous = qInstallMessageHandler(ReportToolkitFailure);
   QApplication app(toolkit_argc, toolkit_argv);
   qInstallMessageHandler(previous);
+  // Docks and task switchers find the desktop entry, its name and its icon, by this id.
+  QGuiApplication::setDesktopFileName(QString::fromLatin1(valvetrain::kApplicationId));
 
   // The pauses sleep in the toolkit's event wait: the window system and assistive technology
   // are answered meanwhile, while the surface's input waits for the pass's event processing.

@@ -1,8 +1,12 @@
 // The real program's window in a display session with a window manager.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "testing/program_test.h"
 
@@ -119,6 +123,32 @@ TEST_F(WindowTest, AltF4EndsTheProgramWithStatusZero) {
   const std::optional<int> status = ExitStatus();
   ASSERT_TRUE(status.has_value()) << "still running after Alt+F4";
   EXPECT_EQ(*status, 0);
+}
+
+// A dock finds a window's desktop entry by the id the window gives: on Wayland the application
+// id, which must be the entry's file name without .desktop; on X11 the class of WM_CLASS, which
+// the entry names as its StartupWMClass.
+TEST_F(WindowTest, TheWindowSystemFindsTheDesktopEntryByTheWindowsId) {
+  const std::string lacks = session_->Lacks(DisplaySession::Feature::kApplicationId);
+  if (!lacks.empty()) GTEST_SKIP() << lacks;
+  const std::string entry = "org.valvetrain.Valvetrain";
+  std::ifstream file(VALVETRAIN_SOURCE_DIR "/packaging/" + entry + ".desktop");
+  ASSERT_TRUE(file) << "no desktop entry " << entry << ".desktop";
+  std::string startup_class;
+  for (std::string line; std::getline(file, line);) {
+    if (line.rfind("StartupWMClass=", 0) == 0) startup_class = line.substr(15);
+  }
+  const std::vector<std::string> environment = session_->Environment();
+  const bool wayland = std::any_of(
+      environment.begin(), environment.end(),
+      [](const std::string& variable) { return variable.rfind("WAYLAND_DISPLAY=", 0) == 0; });
+  const std::string id = session_->ApplicationId(window_);
+  if (wayland) {
+    EXPECT_EQ(id, entry) << "the application id the compositor got";
+  } else {
+    EXPECT_FALSE(startup_class.empty()) << entry << ".desktop names no StartupWMClass";
+    EXPECT_EQ(id, startup_class) << "the class of the window's WM_CLASS";
+  }
 }
 
 TEST_F(WindowTest, ScaleFactorsThatCannotWorkStillGiveAWorkingWindow) {

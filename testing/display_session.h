@@ -82,6 +82,10 @@ class DisplaySession {
   // window's geometry has settled; the window keeps its id.
   virtual bool Maximize(WindowId window) = 0;
   virtual bool Fullscreen(WindowId window) = 0;
+  // The name by which the window system's docks and task switchers look for the window's
+  // desktop entry: the application id on Wayland, the class of WM_CLASS on X11; "" when the
+  // window has none or the session cannot tell.
+  virtual std::string ApplicationId(WindowId window) = 0;
   // Why this session cannot do what `feature` names, or "" when it can: a test that needs it
   // skips itself with this reason.
   enum class Feature {
@@ -91,6 +95,7 @@ class DisplaySession {
     kFullscreen,
     kKeyboardLayout,
     kSizeAtAnyScale,  // WindowGeometry() of a window drawn at a scale other than 1
+    kApplicationId,
   };
   virtual std::string Lacks(Feature /*feature*/) const { return ""; }
 

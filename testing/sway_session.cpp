@@ -140,6 +140,17 @@ std::vector<std::vector<int>> SwaySession::Windows(const std::string& caption, W
   return windows;
 }
 
+std::string SwaySession::ApplicationId(WindowId window) {
+  const std::optional<std::string> out =
+      CommandOutput({"sh", "-c",
+                     "swaymsg -t get_tree | jq -r --argjson id \"$0\" "
+                     "'.. | objects | select(.id? == $id) | .app_id // \"\"'",
+                     std::to_string(window)},
+                    Environment(), kSlowTool);
+  if (!out) return "";
+  return out->substr(0, out->find('\n'));
+}
+
 Geometry SwaySession::SettledGeometry(WindowId window) {
   const auto deadline = Clock::now() + std::chrono::seconds(30);
   Geometry last;

@@ -144,6 +144,8 @@ Capture WestonSession::CaptureArea(WindowId /*window*/, int x, int y, int width,
 
 void WestonSession::SendCloseRequest(WindowId /*window*/) {}
 
+std::string WestonSession::ApplicationId(WindowId /*window*/) { return ""; }
+
 std::string WestonSession::Lacks(Feature feature) const {
   switch (feature) {
     case Feature::kCloseRequest:
@@ -153,6 +155,8 @@ std::string WestonSession::Lacks(Feature feature) const {
     case Feature::kSizeAtAnyScale:
       return "weston tells no other client where its windows are, and a window is found by its "
              "picture at scale 1 only";
+    case Feature::kApplicationId:
+      return "weston tells no other client what its windows are";
     case Feature::kMaximize:
     case Feature::kFullscreen:
     case Feature::kKeyboardLayout:

@@ -44,6 +44,7 @@ class WestonSession final : public DisplaySession {
   bool Maximize(WindowId window) override;
   // weston's Super+Shift+F.
   bool Fullscreen(WindowId window) override;
+  std::string ApplicationId(WindowId window) override;
   std::string Lacks(Feature feature) const override;
   bool Key(const std::string& key) override;
   bool MoveTo(WindowId window, int x, int y) override;

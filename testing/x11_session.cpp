@@ -171,6 +171,15 @@ WindowId XSession::WaitForWindow(const std::string& caption, milliseconds timeou
   }
 }
 
+std::string XSession::ApplicationId(WindowId window) {
+  // WM_CLASS holds the instance name, then the class, each ending in a NUL.
+  const std::string wm_class = PropertyString(window, "WM_CLASS");
+  const std::size_t end_of_instance = wm_class.find('\0');
+  if (end_of_instance == std::string::npos) return "";
+  const std::string rest = wm_class.substr(end_of_instance + 1);
+  return rest.substr(0, rest.find('\0'));
+}
+
 bool XSession::WindowExists(WindowId window) {
   auto reply = Own(xcb_get_window_attributes_reply(
       connection_, xcb_get_window_attributes(connection_, window), nullptr));

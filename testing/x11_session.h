@@ -37,6 +37,7 @@ class XSession final : public DisplaySession {
   // _NET_WM_STATE requests to the window manager, as a pager or a key binding sends them.
   bool Maximize(WindowId window) override;
   bool Fullscreen(WindowId window) override;
+  std::string ApplicationId(WindowId window) override;
   bool Key(const std::string& key) override;
   bool MoveTo(WindowId window, int x, int y) override;
   bool ParkPointer() override;
