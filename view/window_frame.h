@@ -1,6 +1,8 @@
 // Who draws the window's title bar on the platform the program runs on.
 #pragma once
 
+#include <functional>
+
 #include "view/display_connection.h"
 
 namespace valvetrain {
@@ -13,18 +15,25 @@ enum class WindowFrame {
   // may override (a tiling layout). Fullscreen fills the screen; back from it, the size is fixed
   // again.
   kWindowManager,
-  // The compositor (Wayland with server-side decorations: sway, KDE): a fixed size, so that it
-  // offers no maximizing; fullscreen as above.
+  // The compositor (Wayland with server-side decorations without buttons: sway): a fixed size,
+  // so that it offers no maximizing; fullscreen as above.
   kCompositor,
-  // The program itself (Wayland without them: weston, GNOME): its CaptionBar and no
+  // The program itself (Wayland elsewhere: weston, GNOME, KDE): its CaptionBar and no
   // compositor decoration; any size the compositor asks for (maximized, fullscreen) from the
   // client area's up, as the protocol requires.
   kOwnCaptionBar,
 };
 
-// The frame for the platform the application runs on: on Wayland kCompositor where the
-// compositor offers server-side decorations (the xdg-decoration protocol), kOwnCaptionBar where
-// it does not; kWindowManager anywhere else.
+// The frame for the platform the application runs on: on Wayland as WaylandWindowFrame() picks
+// it from the compositor's global interfaces, kWindowManager anywhere else.
 WindowFrame PlatformWindowFrame(const DisplayConnection& display);
+
+// The frame on a Wayland compositor; `offers` tells whether it offers the global interface
+// named. kCompositor where it decorates a window on request (zxdg_decoration_manager_v1), unless
+// the decorations are KWin's (known by org_kde_kwin_server_decoration_palette_manager, which
+// KWin alone offers): they carry minimize and close buttons that no client can ask away, and
+// the title left between them cuts the caption. There, and where nothing decorates windows,
+// kOwnCaptionBar.
+WindowFrame WaylandWindowFrame(const std::function<bool(const char* name)>& offers);
 
 }  // namespace valvetrain

@@ -8,6 +8,8 @@
 #include <QTest>
 #include <QWindow>
 #include <functional>
+#include <set>
+#include <string>
 
 #include "frames/frame_set.h"
 #include "view/form1.h"
@@ -56,6 +58,35 @@ testing::AssertionResult ShowsOnlyTheClientArea(const QImage& image, QPoint clie
     }
   }
   return testing::AssertionSuccess();
+}
+
+// Who draws the title bar on a Wayland compositor, from the globals each offers (those that
+// bear on it, with some that do not).
+TEST(WindowFrameTest, OnWaylandTheCompositorDrawsTheTitleBarOnlyWhereItHasNoButtons) {
+  const struct {
+    const char* compositor;
+    std::set<std::string> globals;
+    WindowFrame frame;
+  } compositors[] = {
+      {"sway",
+       {"wl_compositor", "xdg_wm_base", "zxdg_decoration_manager_v1",
+        "org_kde_kwin_server_decoration_manager", "zwlr_layer_shell_v1"},
+       WindowFrame::kCompositor},
+      {"KWin",
+       {"wl_compositor", "xdg_wm_base", "zxdg_decoration_manager_v1",
+        "org_kde_kwin_server_decoration_manager", "org_kde_kwin_server_decoration_palette_manager",
+        "org_kde_plasma_shell"},
+       WindowFrame::kOwnCaptionBar},
+      {"weston",
+       {"wl_compositor", "xdg_wm_base", "weston_desktop_shell"},
+       WindowFrame::kOwnCaptionBar},
+      {"mutter", {"wl_compositor", "xdg_wm_base", "gtk_shell1"}, WindowFrame::kOwnCaptionBar},
+  };
+  for (const auto& c : compositors) {
+    const WindowFrame frame =
+        WaylandWindowFrame([&c](const char* name) { return c.globals.count(name) > 0; });
+    EXPECT_EQ(Name(frame), std::string(Name(c.frame))) << c.compositor;
+  }
 }
 
 TEST(WindowFrameTest, EveryImposedSizeKeepsTheClientAreaAtTheTopLeftAndTheRestPlain) {
