@@ -74,37 +74,19 @@ TEST_F(RealInputTest, APointerJumpingIntoTheWindowSetsThePace) {
   EXPECT_TRUE(FullPaceSeen(Clock::now() + kPatience)) << "the pace stayed at the start pace";
 }
 
+// At the start pace of one picture a second the test sees every picture however slowly the
+// screen is read back: after the key each one is a cam position before the last. The first
+// change may still be the step forward during whose pause the key came.
 TEST_F(RealInputTest, MinusRunsBackward) {
   WaitUntilAnimating();
-  MoveTo(201, 401);  // the slowest pace the surface offers: at least 16.157 ms a pass
   Key("minus");
-  // Between two looks less than 8 passes apart the cam cannot have turned more than 8 phases,
-  // however slow the looks are, so a move of 10 to 17 phases forward is a run backward. Looks
-  // further apart than that say nothing about the direction and are not judged.
-  constexpr auto kEightPasses = std::chrono::microseconds(8 * 16'157);
-  struct Change {
-    int from, to;
-  };
-  std::vector<Change> judged;
-  int last = ShownSlot(), changes = 0;
-  auto last_look = Clock::now();
-  // Where reading the screen back is slow (a compositor's screenshot tool on a loaded machine),
-  // few looks come close enough together: more time to find them.
-  const auto deadline = Clock::now() + 3 * kPatience;
-  while (judged.size() < 9 && Clock::now() < deadline) {
-    const auto look = Clock::now();
-    const int slot = ShownSlot();
-    // The first changes may still be the forward run that the key ended.
-    if (slot >= 0 && last >= 0 && slot != last && ++changes > 3 &&
-        Clock::now() - last_look < kEightPasses) {
-      judged.push_back({last, slot});
-    }
-    if (slot != last) last = slot;
-    last_look = look;
-  }
-  ASSERT_GE(judged.size(), 9u) << "too few changes seen close enough together";
-  for (const Change& c : judged) {
-    EXPECT_GE(PhaseStep(c.from, c.to), 10) << c.from << " -> " << c.to;
+  int slot = NextSlotAfter(ShownSlot());
+  ASSERT_GE(slot, 0) << "the picture stopped changing after the key";
+  for (int i = 0; i < 4; ++i) {
+    const int next = NextSlotAfter(slot);
+    ASSERT_GE(next, 0) << "after slot " << slot;
+    EXPECT_EQ(PhaseStep(slot, next), kPhases - 1) << slot << " -> " << next;
+    slot = next;
   }
 }
 
