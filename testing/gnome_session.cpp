@@ -7,11 +7,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <stop_token>
 #include <thread>
 
 #include "testing/wayland_tools.h"
@@ -76,7 +78,9 @@ std::string ModifierKeysym(const std::string& name) {
 // that waits for it. A child of `shell` still running gnome-shell itself a second after it was
 // first seen (in `seen`) is such a child: it is killed, and the shell goes on without the
 // helper.
-void EndStuckForks(pid_t shell, std::map<pid_t, Clock::time_point>& seen) {
+// Returns how many it killed.
+int EndStuckForks(pid_t shell, std::map<pid_t, Clock::time_point>& seen) {
+  int killed = 0;
   std::error_code error;
   for (const auto& entry : fs::directory_iterator("/proc", error)) {
     const std::string name = entry.path().filename();
@@ -92,8 +96,9 @@ void EndStuckForks(pid_t shell, std::map<pid_t, Clock::time_point>& seen) {
       continue;
     }
     const auto first = seen.try_emplace(pid, Clock::now()).first->second;
-    if (Clock::now() - first > std::chrono::seconds(1)) kill(pid, SIGKILL);
+    if (Clock::now() - first > std::chrono::seconds(1)) killed += kill(pid, SIGKILL) == 0;
   }
+  return killed;
 }
 
 }  // namespace
@@ -166,12 +171,19 @@ void GnomeSession::Open() {
   channel_ = ends[0];
 
   const auto deadline = start + std::chrono::seconds(60);
+  // Apart from the calls below, which a held-up shell does not answer.
+  std::atomic<int> stuck = 0;
+  std::jthread watchdog([shell = shell_.pid(), &stuck](std::stop_token stop) {
+    std::map<pid_t, Clock::time_point> forks;
+    while (!stop.stop_requested()) {
+      stuck += EndStuckForks(shell, forks);
+      std::this_thread::sleep_for(milliseconds(100));
+    }
+  });
   std::string state;
-  std::map<pid_t, Clock::time_point> forks;
   while (state != "quiet") {
     if (Eval("Main.layoutManager._startingUp") == "false") state = Eval(kQuietDesktop).value_or("");
     if (state == "quiet") break;
-    EndStuckForks(shell_.pid(), forks);
     if (!shell_.running() || !tool_.running() || Clock::now() > deadline) {
       std::ifstream printed(folder_ + "/shell.log");
       const std::string all(std::istreambuf_iterator<char>(printed), {});
@@ -180,8 +192,10 @@ void GnomeSession::Open() {
     }
     std::this_thread::sleep_for(milliseconds(50));
   }
-  std::printf("gnome-shell started in %.1f s\n",
-              std::chrono::duration<double>(Clock::now() - start).count());
+  watchdog.request_stop();
+  watchdog.join();
+  std::printf("gnome-shell started in %.1f s (%d hung helper starts ended)\n",
+              std::chrono::duration<double>(Clock::now() - start).count(), stuck.load());
   // The remote desktop's devices come to the seat with the first event, which they lose.
   Ask("keys Shift_L");
   if (!ParkPointer()) throw std::runtime_error("cannot move the pointer");
