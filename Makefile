@@ -14,15 +14,17 @@ BUILD_PACKAGES := cmake make g++ pkg-config qt6-base-dev qt6-base-private-dev li
 RUN_PACKAGES := qt6-qpa-plugins qt6-wayland
 # The web page.
 WEB_PACKAGES := emscripten binaryen node-acorn nodejs
-# The tests: a private X server with a window manager and real input; the two Wayland
-# sessions, sway headless (wayvnc for its input devices, wtype for keys, grim for the screen,
-# jq to read its window tree) and weston inside an Xvfb, with the program on Qt's Wayland
+# The tests: a private X server with a window manager and real input; the Wayland sessions,
+# sway headless (wayvnc for its input devices, wtype for keys, grim for the screen, jq to read
+# its window tree), weston inside an Xvfb and GNOME's gnome-shell headless (its screen pictures
+# read with GdkPixbuf, key names looked up with xkbcommon), with the program on Qt's Wayland
 # plugin; each session's own D-Bus session bus and accessibility bus, as a desktop session has,
 # and Python's AT-SPI client to read the program's accessibility tree; the system-call trace,
 # the package's and the manual pages' checks, the metadata validators and the browser tests.
 TEST_PACKAGES := qt6-qpa-plugins qt6-wayland xvfb openbox xdotool x11-xkb-utils \
                  dbus-daemon dbus-bin at-spi2-core python3-gi gir1.2-atspi-2.0 \
-                 sway wayvnc wtype grim jq weston util-linux strace file \
+                 sway wayvnc wtype grim jq weston \
+                 gnome-shell gir1.2-gdkpixbuf-2.0 libxkbcommon0 util-linux strace file \
                  desktop-file-utils appstream lintian man-db groff-base nodejs chromium firefox-esr
 # The benchmarks' GIF comparison, the X11 and sway sessions they run the window in (with their
 # buses), the browsers they run the page in, and the CPU hog of `make test-stress`.
@@ -103,7 +105,7 @@ test: build web test-deps node_modules/.package-lock.json
 # times: there a loaded desktop can catch the toolkit's teardown out.
 STRESS_REPEAT ?= 4
 EXIT_REPEAT ?= 20
-UNSTRESSED_SESSIONS ?= weston
+UNSTRESSED_SESSIONS ?= weston|gnome
 WAYLAND_EXIT_TESTS := ^(sway|weston)\.(RealInputTest\.(EscapeEnds|DoubleClickEnds)|WindowTest\.(TheWindowSystemsCloseRequest|AltF4))
 test-stress: build test-deps stress-deps
 	@cd $(BUILD_DIR) && { stress-ng --cpu $(JOBS) --quiet & hog=$$!; \

@@ -13,6 +13,8 @@ std::string SessionName(harness::SessionKind kind) {
       return "sway";
     case harness::SessionKind::kWeston:
       return "weston";
+    case harness::SessionKind::kGnome:
+      return "gnome";
   }
   return "?";
 }

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "testing/gnome_session.h"
 #include "testing/sway_session.h"
 #include "testing/weston_session.h"
 #include "testing/x11_session.h"
@@ -43,6 +44,8 @@ std::unique_ptr<DisplaySession> StartSession(SessionKind kind, SessionOptions op
       return std::make_unique<SwaySession>();
     case SessionKind::kWeston:
       return std::make_unique<WestonSession>();
+    case SessionKind::kGnome:
+      return std::make_unique<GnomeSession>();
   }
   throw std::invalid_argument("unknown session kind");
 }
@@ -54,6 +57,7 @@ SessionKind SessionKindFromEnvironment() {
   }
   if (std::string(name) == "sway") return SessionKind::kSway;
   if (std::string(name) == "weston") return SessionKind::kWeston;
+  if (std::string(name) == "gnome") return SessionKind::kGnome;
   throw std::invalid_argument(std::string("VALVETRAIN_TEST_SESSION: no session of kind \"") + name +
                               "\"");
 }

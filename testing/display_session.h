@@ -5,9 +5,10 @@
 // The tests use only this interface, so that each can run on every kind of session: X11 (Xvfb
 // with openbox, testing/x11_session.h), and two Wayland compositors, sway (headless, the
 // compositor draws the title bar; testing/sway_session.h) and weston (inside an Xvfb, the
-// program draws its own title bar; testing/weston_session.h). Every session has its own D-Bus
-// session bus and accessibility bus, as a desktop session has, started with it and ended with
-// it (testing/session_bus.h).
+// program draws its own title bar; testing/weston_session.h), and GNOME's gnome-shell
+// (headless, the program draws its own title bar; testing/gnome_session.h). Every session has
+// its own D-Bus session bus and accessibility bus, as a desktop session has, started with it and
+// ended with it (testing/session_bus.h).
 #pragma once
 
 #include <chrono>
@@ -45,7 +46,7 @@ class DisplaySession {
   DisplaySession(const DisplaySession&) = delete;
   DisplaySession& operator=(const DisplaySession&) = delete;
 
-  // "x11", "sway", "weston": for messages.
+  // "x11", "sway", "weston", "gnome": for messages.
   virtual std::string Kind() const = 0;
 
   // This process's environment for a client of this session (its display set, every other
@@ -142,7 +143,7 @@ class DisplaySession {
   std::unique_ptr<SessionBus> buses_;
 };
 
-enum class SessionKind { kX11, kSway, kWeston };
+enum class SessionKind { kX11, kSway, kWeston, kGnome };
 
 struct SessionOptions {
   // Without it, nothing gives a new window the focus or decorates it.
@@ -156,8 +157,8 @@ struct SessionOptions {
 // std::runtime_error when it cannot.
 std::unique_ptr<DisplaySession> StartSession(SessionKind kind, SessionOptions options = {});
 
-// The kind named by VALVETRAIN_TEST_SESSION ("x11", "sway", "weston"), X11 when it is unset; throws
-// std::invalid_argument for a name it does not know.
+// The kind named by VALVETRAIN_TEST_SESSION ("x11", "sway", "weston", "gnome"), X11 when it is
+// unset; throws std::invalid_argument for a name it does not know.
 SessionKind SessionKindFromEnvironment();
 
 }  // namespace valvetrain::harness
