@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "testing/kde_session.h"
 #include "testing/sway_session.h"
 #include "testing/weston_session.h"
 #include "testing/x11_session.h"
@@ -10,6 +11,13 @@
 namespace valvetrain::harness {
 
 DisplaySession::~DisplaySession() = default;
+
+std::string DisplaySession::Lacks(Feature feature) const {
+  if (feature == Feature::kTitleBarButtons) {
+    return Kind() + " tells no client what it puts on a window's title bar";
+  }
+  return "";
+}
 
 void DisplaySession::StartBuses(const std::string& folder) {
   buses_ = std::make_unique<SessionBus>(folder, Environment(), ProgramCommand({}));
@@ -43,6 +51,11 @@ std::unique_ptr<DisplaySession> StartSession(SessionKind kind, SessionOptions op
       return std::make_unique<SwaySession>();
     case SessionKind::kWeston:
       return std::make_unique<WestonSession>();
+    case SessionKind::kKde:
+      return std::make_unique<KdeSession>();
+    case SessionKind::kKdeX11:
+      options.kwin = true;
+      return std::make_unique<XSession>(options);
   }
   throw std::invalid_argument("unknown session kind");
 }
@@ -54,6 +67,8 @@ SessionKind SessionKindFromEnvironment() {
   }
   if (std::string(name) == "sway") return SessionKind::kSway;
   if (std::string(name) == "weston") return SessionKind::kWeston;
+  if (std::string(name) == "kde") return SessionKind::kKde;
+  if (std::string(name) == "kde-x11") return SessionKind::kKdeX11;
   throw std::invalid_argument(std::string("VALVETRAIN_TEST_SESSION: no session of kind \"") + name +
                               "\"");
 }
