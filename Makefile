@@ -6,10 +6,11 @@ JOBS ?= $(shell nproc)
 
 # What each step needs, as Debian 12 packages. The build: a compiler, CMake, Qt and the
 # libraries the programs link, and for what `make build` builds beside them (tests,
-# benchmarks, manual pages, the package) GoogleTest, Google Benchmark, scdoc and dpkg-dev.
+# benchmarks, manual pages, the package) GoogleTest, Google Benchmark, scdoc and dpkg-dev, and
+# for the KDE test sessions' input client xkbcommon and KWin's fake input protocol.
 BUILD_PACKAGES := cmake make g++ pkg-config qt6-base-dev qt6-base-private-dev libxcb1-dev \
                   libwayland-dev zlib1g-dev libgif-dev libgtest-dev libgmock-dev libbenchmark-dev \
-                  scdoc dpkg-dev gzip
+                  scdoc dpkg-dev gzip libxkbcommon-dev plasma-wayland-protocols
 # Running the program: on X11, and natively on a Wayland desktop.
 RUN_PACKAGES := qt6-qpa-plugins qt6-wayland
 # The web page.
@@ -18,13 +19,16 @@ WEB_PACKAGES := emscripten binaryen node-acorn nodejs
 # sway headless (wayvnc for its input devices, wtype for keys, grim for the screen, jq to read
 # its window tree), weston inside an Xvfb and GNOME's gnome-shell headless (its screen pictures
 # read with GdkPixbuf, key names looked up with xkbcommon), with the program on Qt's Wayland
-# plugin; each session's own D-Bus session bus and accessibility bus, as a desktop session has,
-# and Python's AT-SPI client to read the program's accessibility tree; the system-call trace,
-# the package's and the manual pages' checks, the metadata validators and the browser tests.
+# plugin; KDE Plasma's KWin, on Wayland with its Breeze decorations (Python's D-Bus client for
+# its scripts and screenshots) and on X11; each session's own D-Bus session bus and
+# accessibility bus, as a desktop session has, and Python's AT-SPI client to read the
+# program's accessibility tree; the system-call trace, the package's and the manual pages'
+# checks, the metadata validators and the browser tests.
 TEST_PACKAGES := qt6-qpa-plugins qt6-wayland xvfb openbox xdotool x11-xkb-utils \
                  dbus-daemon dbus-bin at-spi2-core python3-gi gir1.2-atspi-2.0 \
                  sway wayvnc wtype grim jq weston \
                  gnome-shell gir1.2-gdkpixbuf-2.0 libxkbcommon0 util-linux strace file \
+                 kwin-wayland kwin-x11 kwin-style-breeze \
                  desktop-file-utils appstream lintian man-db groff-base nodejs chromium firefox-esr
 # The benchmarks' GIF comparison, the X11 and sway sessions they run the window in (with their
 # buses), the browsers they run the page in, and the CPU hog of `make test-stress`.
@@ -105,7 +109,7 @@ test: build web test-deps node_modules/.package-lock.json
 # times: there a loaded desktop can catch the toolkit's teardown out.
 STRESS_REPEAT ?= 4
 EXIT_REPEAT ?= 20
-UNSTRESSED_SESSIONS ?= weston|gnome
+UNSTRESSED_SESSIONS ?= weston|gnome|kde|kde-x11
 WAYLAND_EXIT_TESTS := ^(sway|weston)\.(RealInputTest\.(EscapeEnds|DoubleClickEnds)|WindowTest\.(TheWindowSystemsCloseRequest|AltF4))
 test-stress: build test-deps stress-deps
 	@cd $(BUILD_DIR) && { stress-ng --cpu $(JOBS) --quiet & hog=$$!; \

@@ -15,6 +15,10 @@ std::string SessionName(harness::SessionKind kind) {
       return "weston";
     case harness::SessionKind::kGnome:
       return "gnome";
+    case harness::SessionKind::kKde:
+      return "kde";
+    case harness::SessionKind::kKdeX11:
+      return "kde-x11";
   }
   return "?";
 }
@@ -30,7 +34,8 @@ std::map<int, double> PassRatesIn(harness::SessionKind kind, const std::string& 
   const auto session = harness::StartSession(kind);
   // The pointer over the window would set its own pause count.
   if (!session->ParkPointer()) return {};
-  const std::string platform = kind == harness::SessionKind::kX11 ? "xcb" : "wayland";
+  const bool x11 = kind == harness::SessionKind::kX11 || kind == harness::SessionKind::kKdeX11;
+  const std::string platform = x11 ? "xcb" : "wayland";
   const std::optional<std::string> out =
       session->Output({bench, filter}, {"QT_QPA_PLATFORM=" + platform}, std::chrono::minutes(10));
   std::map<int, double> rates;

@@ -151,6 +151,19 @@ TEST_F(WindowTest, TheWindowSystemFindsTheDesktopEntryByTheWindowsId) {
   }
 }
 
+// The title bar says what the program is and offers nothing to press: as the window system
+// sees the window, it puts no close, minimize or maximize button on it. Where it draws no title
+// bar at all, the program's own caption strip shows the whole caption.
+TEST_F(WindowTest, TheWindowSystemPutsNoButtonsOnTheTitleBar) {
+  const std::string lacks = session_->Lacks(DisplaySession::Feature::kTitleBarButtons);
+  if (!lacks.empty()) GTEST_SKIP() << lacks;
+  const std::optional<std::vector<std::string>> buttons = session_->TitleBarButtons(window_);
+  ASSERT_TRUE(buttons.has_value()) << "the window system did not tell";
+  std::string shown;
+  for (const std::string& button : *buttons) shown += " " + button;
+  EXPECT_TRUE(buttons->empty()) << "buttons on the title bar:" << shown;
+}
+
 TEST_F(WindowTest, ScaleFactorsThatCannotWorkStillGiveAWorkingWindow) {
   program_.Kill();
   for (const char* factor : {"-1", "-2", "0", "nan", "inf", "1e9", "0.001", "0.5", "100"}) {

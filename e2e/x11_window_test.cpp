@@ -1,5 +1,6 @@
 // What the window tells an X11 window manager, and the window where no window manager runs:
-// these suites run in an X11 session whatever session the others use.
+// these suites run in an X11 session whatever session the others use (with KWin where the
+// others run on X11 with KWin).
 #include <gtest/gtest.h>
 
 #include "testing/program_test.h"
@@ -12,7 +13,9 @@ namespace {
 class X11WindowTest : public ProgramTest {
  protected:
   static void SetUpTestSuite() {
-    session_ = std::make_unique<XSession>();
+    // The window manager of the X11 session asked for: openbox, or KWin.
+    session_ = std::make_unique<XSession>(
+        SessionOptions{.kwin = SessionKindFromEnvironment() == SessionKind::kKdeX11});
     ProgramTest::SetUpTestSuite();
   }
   static XSession& x11() { return static_cast<XSession&>(*session_); }

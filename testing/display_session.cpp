@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "testing/gnome_session.h"
+#include "testing/kde_session.h"
 #include "testing/sway_session.h"
 #include "testing/weston_session.h"
 #include "testing/x11_session.h"
@@ -11,6 +12,13 @@
 namespace valvetrain::harness {
 
 DisplaySession::~DisplaySession() = default;
+
+std::string DisplaySession::Lacks(Feature feature) const {
+  if (feature == Feature::kTitleBarButtons) {
+    return Kind() + " tells no client what it puts on a window's title bar";
+  }
+  return "";
+}
 
 void DisplaySession::StartBuses(const std::string& folder) {
   buses_ = std::make_unique<SessionBus>(folder, Environment(), ProgramCommand({}));
@@ -46,6 +54,11 @@ std::unique_ptr<DisplaySession> StartSession(SessionKind kind, SessionOptions op
       return std::make_unique<WestonSession>();
     case SessionKind::kGnome:
       return std::make_unique<GnomeSession>();
+    case SessionKind::kKde:
+      return std::make_unique<KdeSession>();
+    case SessionKind::kKdeX11:
+      options.kwin = true;
+      return std::make_unique<XSession>(options);
   }
   throw std::invalid_argument("unknown session kind");
 }
@@ -58,6 +71,8 @@ SessionKind SessionKindFromEnvironment() {
   if (std::string(name) == "sway") return SessionKind::kSway;
   if (std::string(name) == "weston") return SessionKind::kWeston;
   if (std::string(name) == "gnome") return SessionKind::kGnome;
+  if (std::string(name) == "kde") return SessionKind::kKde;
+  if (std::string(name) == "kde-x11") return SessionKind::kKdeX11;
   throw std::invalid_argument(std::string("VALVETRAIN_TEST_SESSION: no session of kind \"") + name +
                               "\"");
 }

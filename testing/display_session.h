@@ -3,10 +3,11 @@
 // closed, and real input sent through the server as a user's devices would send it.
 //
 // The tests use only this interface, so that each can run on every kind of session: X11 (Xvfb
-// with openbox, testing/x11_session.h), and two Wayland compositors, sway (headless, the
-// compositor draws the title bar; testing/sway_session.h) and weston (inside an Xvfb, the
-// program draws its own title bar; testing/weston_session.h), and GNOME's gnome-shell
-// (headless, the program draws its own title bar; testing/gnome_session.h). Every session has
+// with openbox or KDE Plasma's KWin, testing/x11_session.h), and four Wayland compositors,
+// sway (headless, the compositor draws the title bar; testing/sway_session.h), weston (inside
+// an Xvfb, the program draws its own title bar; testing/weston_session.h), GNOME's gnome-shell
+// (headless, the program draws its own title bar; testing/gnome_session.h) and KDE Plasma's
+// KWin (virtual, the program draws its own caption strip; testing/kde_session.h). Every session has
 // its own D-Bus session bus and accessibility bus, as a desktop session has, started with it and
 // ended with it (testing/session_bus.h).
 #pragma once
@@ -97,8 +98,17 @@ class DisplaySession {
     kKeyboardLayout,
     kSizeAtAnyScale,  // WindowGeometry() of a window drawn at a scale other than 1
     kApplicationId,
+    kTitleBarButtons,
   };
-  virtual std::string Lacks(Feature /*feature*/) const { return ""; }
+  // "" for every feature but kTitleBarButtons, which a session offers by overriding both.
+  virtual std::string Lacks(Feature feature) const;
+
+  // The buttons the window manager or compositor shows on the title bar it draws for the
+  // window, as it tells: "close", "minimize", "maximize"; none where it draws no title bar, or
+  // one without buttons. nullopt when it could not be asked.
+  virtual std::optional<std::vector<std::string>> TitleBarButtons(WindowId /*window*/) {
+    return std::nullopt;
+  }
 
   // Real input, each call returning once the server has taken it. Keys are named by their X
   // keysym names ("plus", "space", "dead_acute"), with modifiers before a "+" ("alt+F4").
@@ -143,11 +153,13 @@ class DisplaySession {
   std::unique_ptr<SessionBus> buses_;
 };
 
-enum class SessionKind { kX11, kSway, kWeston, kGnome };
+enum class SessionKind { kX11, kSway, kWeston, kGnome, kKde, kKdeX11 };
 
 struct SessionOptions {
   // Without it, nothing gives a new window the focus or decorates it.
   bool window_manager = true;
+  // On X11, which: openbox, or KDE Plasma's KWin.
+  bool kwin = false;
   // A session's message buses; off only for a display server that serves as part of another
   // session.
   bool message_buses = true;
@@ -157,8 +169,8 @@ struct SessionOptions {
 // std::runtime_error when it cannot.
 std::unique_ptr<DisplaySession> StartSession(SessionKind kind, SessionOptions options = {});
 
-// The kind named by VALVETRAIN_TEST_SESSION ("x11", "sway", "weston", "gnome"), X11 when it is
-// unset; throws std::invalid_argument for a name it does not know.
+// The kind named by VALVETRAIN_TEST_SESSION ("x11", "sway", "weston", "gnome", "kde",
+// "kde-x11"), X11 when it is unset; throws std::invalid_argument for a name it does not know.
 SessionKind SessionKindFromEnvironment();
 
 }  // namespace valvetrain::harness

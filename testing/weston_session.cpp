@@ -157,6 +157,8 @@ std::string WestonSession::Lacks(Feature feature) const {
              "picture at scale 1 only";
     case Feature::kApplicationId:
       return "weston tells no other client what its windows are";
+    case Feature::kTitleBarButtons:
+      return DisplaySession::Lacks(feature);
     case Feature::kMaximize:
     case Feature::kFullscreen:
     case Feature::kKeyboardLayout:

@@ -45,13 +45,47 @@ XSession::XSession(SessionOptions options) {
   if (xcb_connection_has_error(connection_)) throw std::runtime_error("cannot connect to Xvfb");
   root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
 
-  if (options.window_manager) StartWindowManager();
-  if (options.message_buses) {
+  kwin_ = options.window_manager && options.kwin;
+  if (options.message_buses || kwin_) {
     char runtime[] = "/tmp/valvetrain-x11-XXXXXX";
     if (mkdtemp(runtime) == nullptr) throw std::runtime_error("mkdtemp failed");
     runtime_ = runtime;
+    // KWin needs its bus before it starts.
     StartBuses(runtime_);
   }
+  if (kwin_) {
+    StartKWin();
+  } else if (options.window_manager) {
+    StartWindowManager();
+  }
+}
+
+void XSession::StartKWin() {
+  std::filesystem::create_directories(runtime_ + "/home/.config");
+  const auto deadline = Clock::now() + std::chrono::seconds(30);
+  // KWin's key bindings (Alt+F4 among them) go through the global shortcut service, which a
+  // Plasma session starts before it: on a bus that starts nothing on demand, here.
+  shortcuts_ = Start({"kglobalaccel5"});
+  for (;;) {
+    const std::optional<std::string> owned =
+        CommandOutput({"dbus-send", "--session", "--print-reply=literal",
+                       "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+                       "org.freedesktop.DBus.NameHasOwner", "string:org.kde.kglobalaccel"},
+                      Environment(), std::chrono::seconds(30));
+    if (owned && owned->find("true") != std::string::npos) break;
+    if (!shortcuts_.running() || Clock::now() > deadline) {
+      throw std::runtime_error("kglobalaccel5 did not start");
+    }
+    std::this_thread::sleep_for(milliseconds(20));
+  }
+  openbox_ = Start({"kwin_x11"}, {"KWIN_COMPOSE=N", "KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1"});
+  while (Property32(root_, "_NET_SUPPORTING_WM_CHECK").empty()) {
+    if (!openbox_.running() || Clock::now() > deadline) {
+      throw std::runtime_error("kwin_x11 did not start");
+    }
+    std::this_thread::sleep_for(milliseconds(20));
+  }
+  kwin_client_ = std::make_unique<KWinClient>(*this, false);
 }
 
 void XSession::StartWindowManager() {
@@ -72,6 +106,9 @@ void XSession::StartWindowManager() {
 }
 
 XSession::~XSession() {
+  kwin_client_.reset();
+  if (kwin_) openbox_.Terminate(std::chrono::seconds(5));
+  shortcuts_.Terminate(std::chrono::seconds(5));
   EndBuses();
   if (connection_ != nullptr) xcb_disconnect(connection_);
   openbox_.Kill();
@@ -85,10 +122,27 @@ XSession::~XSession() {
 std::vector<std::string> XSession::Environment(const std::vector<std::string>& overrides) const {
   std::vector<std::string> changes = {"DISPLAY=" + display_, "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
   if (!runtime_.empty()) changes.push_back("XDG_RUNTIME_DIR=" + runtime_);
+  if (kwin_) {
+    changes.insert(changes.end(),
+                   {"HOME=" + runtime_ + "/home", "XDG_CONFIG_HOME=" + runtime_ + "/home/.config"});
+  }
   const std::vector<std::string> buses = BusEnvironment();
   changes.insert(changes.end(), buses.begin(), buses.end());
   changes.insert(changes.end(), overrides.begin(), overrides.end());
   return EnvironmentWith(changes);
+}
+
+std::optional<std::vector<std::string>> XSession::TitleBarButtons(WindowId window) {
+  if (kwin_client_ == nullptr) return std::nullopt;
+  for (const KWinWindow& w : kwin_client_->Windows().value_or(std::vector<KWinWindow>{})) {
+    if (w.x11_id == window) return KWinTitleBarButtons(w);
+  }
+  return std::nullopt;
+}
+
+std::string XSession::Lacks(Feature feature) const {
+  if (kwin_) return "";
+  return DisplaySession::Lacks(feature);
 }
 
 bool XSession::Key(const std::string& key) { return Run({"xdotool", "key", key}); }

@@ -1,15 +1,19 @@
 // An X11 display session: an Xvfb server (1024 x 768, 24 bits) on a display of its own,
-// normally with the openbox window manager and a private runtime folder (XDG_RUNTIME_DIR)
-// that holds the session bus; input through xdotool and setxkbmap.
+// normally with a window manager, openbox or KDE Plasma's KWin (compositing off, as on a
+// server without a GPU; with a home of its own and the global shortcut service that its key
+// bindings need), and a private runtime folder
+// (XDG_RUNTIME_DIR) that holds the session bus; input through xdotool and setxkbmap.
 #pragma once
 
 #include <xcb/xcb.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "testing/display_session.h"
+#include "testing/kwin_tools.h"
 
 namespace valvetrain::harness {
 
@@ -25,7 +29,7 @@ class XSession final : public DisplaySession {
   // The X server's process.
   pid_t server_pid() const { return xvfb_.pid(); }
 
-  std::string Kind() const override { return "x11"; }
+  std::string Kind() const override { return kwin_ ? "kde-x11" : "x11"; }
   std::vector<std::string> Environment(
       const std::vector<std::string>& overrides = {}) const override;
   WindowId WaitForWindow(const std::string& caption, std::chrono::milliseconds timeout) override;
@@ -38,6 +42,9 @@ class XSession final : public DisplaySession {
   bool Maximize(WindowId window) override;
   bool Fullscreen(WindowId window) override;
   std::string ApplicationId(WindowId window) override;
+  // As KWin tells it; no other window manager tells.
+  std::optional<std::vector<std::string>> TitleBarButtons(WindowId window) override;
+  std::string Lacks(Feature feature) const override;
   bool Key(const std::string& key) override;
   bool MoveTo(WindowId window, int x, int y) override;
   bool ParkPointer() override;
@@ -58,6 +65,7 @@ class XSession final : public DisplaySession {
 
  private:
   void StartWindowManager();
+  void StartKWin();
   xcb_window_t FindByName(xcb_window_t parent, const std::string& caption);
   bool AddState(WindowId window, const std::string& first, const std::string& second);
 
@@ -65,6 +73,9 @@ class XSession final : public DisplaySession {
   ChildProcess openbox_;
   std::string display_;
   std::string runtime_;  // "" without buses
+  bool kwin_ = false;
+  ChildProcess shortcuts_;  // KWin's global shortcut service
+  std::unique_ptr<KWinClient> kwin_client_;
   xcb_connection_t* connection_ = nullptr;
   xcb_window_t root_ = 0;
 };
