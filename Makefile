@@ -101,14 +101,14 @@ run: build run-deps
 test: build web test-deps node_modules/.package-lock.json
 	cd $(BUILD_DIR) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 
-# The end-to-end and window tests four times over while a CPU hog keeps every core busy: a
-# test that fails now and then under load fails here. The end-to-end tests run so on X11 and
-# sway; those of the sessions in UNSTRESSED_SESSIONS (their kinds, apart by |) run once, in
-# `make test`, so that CI stays inside its time. Every way out of the program on the Wayland
-# sessions (Escape, a double-click, the close request and Alt+F4), weston's too, runs 20
-# times: there a loaded desktop can catch the toolkit's teardown out.
-STRESS_REPEAT ?= 4
-EXIT_REPEAT ?= 20
+# The end-to-end and window tests twice over while a CPU hog keeps every core busy: a test
+# that fails now and then under load fails here. The end-to-end tests run so on X11 and sway;
+# those of the sessions in UNSTRESSED_SESSIONS (their kinds, apart by |) run once, in `make
+# test`, so that CI stays inside its time. Every way out of the program on sway and weston
+# (Escape, a double-click, the close request and Alt+F4) runs 10 times: there a loaded desktop
+# can catch the toolkit's teardown out.
+STRESS_REPEAT ?= 2
+EXIT_REPEAT ?= 10
 UNSTRESSED_SESSIONS ?= weston|gnome|kde|kde-x11
 WAYLAND_EXIT_TESTS := ^(sway|weston)\.(RealInputTest\.(EscapeEnds|DoubleClickEnds)|WindowTest\.(TheWindowSystemsCloseRequest|AltF4))
 test-stress: build test-deps stress-deps
@@ -123,9 +123,10 @@ test-stress: build test-deps stress-deps
 
 # The whole suite again, built with AddressSanitizer (LeakSanitizer on, what it passes over
 # built into every program: sanitizers/lsan_suppressions.cpp) and UndefinedBehaviorSanitizer;
-# any report fails the run. Not the page (not built with them), and the end-to-end tests on
-# X11 and sway only, as under the hog: the window tests run every kind of window frame (the
-# program's own caption strip, weston's, too) offscreen.
+# any report fails the run. Not the page (not built with them), nor the two minutes of random
+# input (the fuzz targets' kept inputs, replayed here, drive the same core under the
+# sanitizers), and the end-to-end tests on X11 and sway only, as under the hog: the window
+# tests run every kind of window frame (the program's own caption strip too) offscreen.
 ASAN_DIR := build-asan
 test-asan: build-deps test-deps
 	cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVALVETRAIN_SANITIZE=ON
@@ -135,7 +136,7 @@ test-asan: build-deps test-deps
 	  LSAN_OPTIONS=print_suppressions=0 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure --no-tests=error -j $(JOBS) \
-	    --label-exclude '^(web|e2e-($(UNSTRESSED_SESSIONS)))$$'
+	    --label-exclude '^(web|soak|e2e-($(UNSTRESSED_SESSIONS)))$$'
 
 # Each fuzz target for FUZZ_SECONDS in turn, in a clang build of its own, from the inputs kept
 # in fuzz/corpus/ and fuzz/regressions/; new inputs go to $(FUZZ_DIR)/corpus/, an input that

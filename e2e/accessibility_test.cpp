@@ -33,7 +33,7 @@ class AccessibilityTest : public ProgramTest {
  protected:
   // The program starts as a screen reader finds it: assistive technology already enabled on the
   // session's accessibility bus.
-  void SetUp() override {
+  void SetUpProgram() override {
     ASSERT_NE(session_->buses(), nullptr);
     ASSERT_TRUE(session_->buses()->EnableScreenReader());
     StartProgram({VALVETRAIN_PROGRAM});

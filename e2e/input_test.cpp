@@ -204,15 +204,18 @@ class DeadKeysTest : public RealInputTest {
  protected:
   static void SetUpTestSuite() {
     RealInputTest::SetUpTestSuite();
-    if (session_->Lacks(DisplaySession::Feature::kKeyboardLayout).empty()) {
-      ASSERT_TRUE(session_->SetKeyboardLayout("us", "intl"));
-    }
+    // A failure here would skip the tests, not fail them: each test looks at it instead.
+    layout_set_ = session_ != nullptr &&
+                  session_->Lacks(DisplaySession::Feature::kKeyboardLayout).empty() &&
+                  session_->SetKeyboardLayout("us", "intl");
   }
-  void SetUp() override {
+  void SetUpProgram() override {
     const std::string lacks = session_->Lacks(DisplaySession::Feature::kKeyboardLayout);
     if (!lacks.empty()) GTEST_SKIP() << lacks;
+    ASSERT_TRUE(layout_set_) << "the session did not take the layout us, variant intl";
     StartProgram({VALVETRAIN_PROGRAM}, {"LC_ALL=C.UTF-8", "QT_IM_MODULE"});
   }
+  static inline bool layout_set_ = false;
 };
 
 TEST_F(DeadKeysTest, ComposedCharactersAreNotTheKeysThatMadeThem) {

@@ -121,7 +121,7 @@ TEST_F(PackageTest, InstalledManualPageListsTheControls) {
 
 class InstalledProgramTest : public ProgramTest {
  protected:
-  void SetUp() override {}  // starts the installed program itself
+  void SetUpProgram() override {}  // starts the installed program itself
 };
 
 TEST_F(InstalledProgramTest, ShowsItsWindowAndEndsOnAltF4) {

@@ -18,7 +18,7 @@ namespace {
 
 class SystemCallsTest : public ProgramTest {
  protected:
-  void SetUp() override {}  // starts the program under strace itself
+  void SetUpProgram() override {}  // starts the program under strace itself
 };
 
 TEST_F(SystemCallsTest, OnlyTheDisplayAndTheSessionsBusesAndNoFilesOfItsOwn) {

@@ -1,6 +1,6 @@
 // What the window tells an X11 window manager, and the window where no window manager runs:
-// these suites run in an X11 session whatever session the others use (with KWin where the
-// others run on X11 with KWin).
+// these suites run in an X11 session with openbox whatever session the others use. (Under KWin
+// the program draws its own caption strip instead.)
 #include <gtest/gtest.h>
 
 #include "testing/program_test.h"
@@ -13,9 +13,7 @@ namespace {
 class X11WindowTest : public ProgramTest {
  protected:
   static void SetUpTestSuite() {
-    // The window manager of the X11 session asked for: openbox, or KWin.
-    session_ = std::make_unique<XSession>(
-        SessionOptions{.kwin = SessionKindFromEnvironment() == SessionKind::kKdeX11});
+    UseSession([] { return std::make_unique<XSession>(); });
     ProgramTest::SetUpTestSuite();
   }
   static XSession& x11() { return static_cast<XSession&>(*session_); }
@@ -55,7 +53,7 @@ TEST_F(X11WindowTest, AsksTheWindowManagerForATitleBarWithoutButtons) {
 class NoWindowManagerTest : public ProgramTest {
  protected:
   static void SetUpTestSuite() {
-    session_ = std::make_unique<XSession>(SessionOptions{.window_manager = false});
+    UseSession([] { return std::make_unique<XSession>(SessionOptions{.window_manager = false}); });
     ProgramTest::SetUpTestSuite();
   }
 };

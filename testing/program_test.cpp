@@ -15,14 +15,38 @@ using Clock = std::chrono::steady_clock;
 std::unique_ptr<DisplaySession> ProgramTest::session_;
 std::vector<FramePicture> ProgramTest::frames_;
 
+std::string ProgramTest::session_failure_;
+
 void ProgramTest::SetUpTestSuite() {
-  if (session_ == nullptr) session_ = StartSession(SessionKindFromEnvironment());
+  if (session_ == nullptr && session_failure_.empty()) {
+    UseSession([] { return StartSession(SessionKindFromEnvironment()); });
+  }
   if (frames_.empty()) frames_ = DrawFrameSet();
 }
 
-void ProgramTest::TearDownTestSuite() { session_.reset(); }
+void ProgramTest::UseSession(const std::function<std::unique_ptr<DisplaySession>()>& start) {
+  // An exception out of SetUpTestSuite() would make GoogleTest skip the suite's tests, and a
+  // skipped test passes.
+  session_failure_.clear();
+  try {
+    session_ = start();
+  } catch (const std::exception& e) {
+    session_.reset();
+    session_failure_ = e.what();
+  }
+}
 
-void ProgramTest::SetUp() { StartProgram({VALVETRAIN_PROGRAM}); }
+void ProgramTest::TearDownTestSuite() {
+  session_.reset();
+  session_failure_.clear();
+}
+
+void ProgramTest::SetUp() {
+  ASSERT_NE(session_, nullptr) << "the display session did not start: " << session_failure_;
+  SetUpProgram();
+}
+
+void ProgramTest::SetUpProgram() { StartProgram({VALVETRAIN_PROGRAM}); }
 
 void ProgramTest::TearDown() {
   if (!HasFailure()) return;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,9 +28,16 @@ inline constexpr milliseconds kPatience{30'000};
 
 class ProgramTest : public testing::Test {
  protected:
+  // Starts the session of the kind VALVETRAIN_TEST_SESSION names, unless the suite has one.
   static void SetUpTestSuite();
   static void TearDownTestSuite();
-  void SetUp() override;
+  // Starts the suite's session with `start`. When it throws, every test of the suite fails
+  // with its message: a session that cannot start fails the tests, it does not skip them.
+  static void UseSession(const std::function<std::unique_ptr<DisplaySession>()>& start);
+  // Fails the test when the suite has no session; then SetUpProgram().
+  void SetUp() final;
+  // Starts the program with no argument; a suite that starts it otherwise overrides this.
+  virtual void SetUpProgram();
   // On failure, prints what the surface showed and when.
   void TearDown() override;
 
@@ -73,6 +81,7 @@ class ProgramTest : public testing::Test {
   std::optional<int> ExitStatus(milliseconds timeout = kPatience);
 
   static std::unique_ptr<DisplaySession> session_;
+  static std::string session_failure_;  // why session_ is null
   static std::vector<FramePicture> frames_;
   ChildProcess program_;
   WindowId window_ = 0;

@@ -141,15 +141,21 @@ std::optional<std::vector<std::string>> XSession::TitleBarButtons(WindowId windo
 }
 
 std::string XSession::Lacks(Feature feature) const {
-  if (kwin_) return "";
-  return DisplaySession::Lacks(feature);
+  if (!kwin_) return DisplaySession::Lacks(feature);
+  if (feature == Feature::kSizeAtAnyScale) {
+    // The undecorated window takes any size from its minimum up, and KWin shrinks one larger
+    // than the screen.
+    return "KWin fits a window that may take any size to the screen, so a large scale's size "
+           "tells nothing of the scale";
+  }
+  return "";
 }
 
 bool XSession::Key(const std::string& key) { return Run({"xdotool", "key", key}); }
 
 bool XSession::MoveTo(WindowId window, int x, int y) {
   return Run({"xdotool", "mousemove", "--window", std::to_string(window), std::to_string(x),
-              std::to_string(y)});
+              std::to_string(y + ContentTop())});
 }
 
 bool XSession::ParkPointer() { return Run({"xdotool", "mousemove", "1023", "767"}); }
@@ -244,21 +250,21 @@ Geometry XSession::WindowGeometry(WindowId window) {
   auto reply =
       Own(xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr));
   if (!reply) return {};
-  return {reply->x, reply->y, reply->width, reply->height};
+  return {reply->x, reply->y + ContentTop(), reply->width, reply->height - ContentTop()};
 }
 
 Geometry XSession::RootPosition(WindowId window) {
   auto reply = Own(xcb_translate_coordinates_reply(
       connection_, xcb_translate_coordinates(connection_, window, root_, 0, 0), nullptr));
   if (!reply) return {};
-  return {reply->dst_x, reply->dst_y, 0, 0};
+  return {reply->dst_x, reply->dst_y + ContentTop(), 0, 0};
 }
 
 Capture XSession::CaptureArea(WindowId window, int x, int y, int width, int height) {
   auto reply = Own(xcb_get_image_reply(
       connection_,
       xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, window, static_cast<std::int16_t>(x),
-                    static_cast<std::int16_t>(y), static_cast<std::uint16_t>(width),
+                    static_cast<std::int16_t>(y + ContentTop()), static_cast<std::uint16_t>(width),
                     static_cast<std::uint16_t>(height), ~0u),
       nullptr));
   Capture capture;

@@ -74,6 +74,9 @@ class XSession final : public DisplaySession {
   std::string display_;
   std::string runtime_;  // "" without buses
   bool kwin_ = false;
+  // Under KWin the program draws its own caption strip, 20 pixels at the top of its window:
+  // window coordinates here start below it, as on the Wayland sessions where it draws one.
+  int ContentTop() const { return kwin_ ? 20 : 0; }
   ChildProcess shortcuts_;  // KWin's global shortcut service
   std::unique_ptr<KWinClient> kwin_client_;
   xcb_connection_t* connection_ = nullptr;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace valvetrain {
 namespace {
@@ -30,12 +31,40 @@ xcb_atom_t InternAtom(xcb_connection_t* connection, const char* name) {
   return atom;
 }
 
+xcb_connection_t* X11Connection() {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  return x11 != nullptr ? x11->connection() : nullptr;
+}
+
+// The property `name` of `window` as bytes, "" when it has none.
+std::string ReadProperty(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t name) {
+  const auto cookie =
+      xcb_get_property(connection, 0, window, name, XCB_GET_PROPERTY_TYPE_ANY, 0, 256);
+  xcb_get_property_reply_t* reply = xcb_get_property_reply(connection, cookie, nullptr);
+  if (reply == nullptr) return {};
+  std::string value(static_cast<const char*>(xcb_get_property_value(reply)),
+                    static_cast<std::size_t>(xcb_get_property_value_length(reply)));
+  std::free(reply);
+  return value;
+}
+
 }  // namespace
 
+std::string X11WindowManagerName() {
+  xcb_connection_t* connection = X11Connection();
+  if (connection == nullptr) return {};
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+  const std::string check =
+      ReadProperty(connection, root, InternAtom(connection, "_NET_SUPPORTING_WM_CHECK"));
+  if (check.size() != sizeof(xcb_window_t)) return {};
+  xcb_window_t window = 0;
+  std::memcpy(&window, check.data(), sizeof window);
+  return ReadProperty(connection, window, InternAtom(connection, "_NET_WM_NAME"));
+}
+
 void AskForTitleBarWithoutButtons(QWidget& window) {
-  if (QGuiApplication::platformName() != QLatin1String("xcb")) return;
-  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
+  xcb_connection_t* connection = X11Connection();
   if (connection == nullptr) return;
   const xcb_atom_t atom = InternAtom(connection, "_MOTIF_WM_HINTS");
   if (atom == XCB_ATOM_NONE) return;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <string_view>
 
 #include "view/display_connection.h"
 
@@ -11,21 +12,24 @@ namespace valvetrain {
 // Whatever the size, the client area is 204 x 402 at the window's top left (below the program's
 // own title bar where it draws one), and the rest shows the window's plain background.
 enum class WindowFrame {
-  // The window manager (X11): asked for a title without buttons and a fixed size, which it
-  // may override (a tiling layout). Fullscreen fills the screen; back from it, the size is fixed
+  // The window manager (X11, but KWin): asked for a title without buttons and a fixed size,
+  // which it may override (a tiling layout). Fullscreen fills the screen; back from it, the size is
+  // fixed
   // again.
   kWindowManager,
   // The compositor (Wayland with server-side decorations without buttons: sway): a fixed size,
   // so that it offers no maximizing; fullscreen as above.
   kCompositor,
-  // The program itself (Wayland elsewhere: weston, GNOME, KDE): its CaptionBar and no
-  // compositor decoration; any size the compositor asks for (maximized, fullscreen) from the
+  // The program itself (Wayland elsewhere: weston, GNOME, KDE; KDE on X11): its CaptionBar and
+  // no decoration from the window system; any size the compositor asks for (maximized, fullscreen)
+  // from the
   // client area's up, as the protocol requires.
   kOwnCaptionBar,
 };
 
 // The frame for the platform the application runs on: on Wayland as WaylandWindowFrame() picks
-// it from the compositor's global interfaces, kWindowManager anywhere else.
+// it from the compositor's global interfaces, on X11 as X11WindowFrame() picks it from the
+// window manager's name, kWindowManager anywhere else.
 WindowFrame PlatformWindowFrame(const DisplayConnection& display);
 
 // The frame on a Wayland compositor; `offers` tells whether it offers the global interface
@@ -35,5 +39,12 @@ WindowFrame PlatformWindowFrame(const DisplayConnection& display);
 // the title left between them cuts the caption. There, and where nothing decorates windows,
 // kOwnCaptionBar.
 WindowFrame WaylandWindowFrame(const std::function<bool(const char* name)>& offers);
+
+// The frame under the X11 window manager that calls itself `window_manager` (its
+// _NET_SUPPORTING_WM_CHECK window's _NET_WM_NAME; "" when none runs). kOwnCaptionBar under
+// "KWin": its title bar keeps a window-menu and a minimize button whatever the window asks, and
+// it leaves the close button away only from a window that Alt+F4 cannot close either; without
+// a decoration the window keeps every function, Alt+F4 included. kWindowManager elsewhere.
+WindowFrame X11WindowFrame(std::string_view window_manager);
 
 }  // namespace valvetrain

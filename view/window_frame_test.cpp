@@ -89,6 +89,24 @@ TEST(WindowFrameTest, OnWaylandTheCompositorDrawsTheTitleBarOnlyWhereItHasNoButt
   }
 }
 
+// Who draws the title bar under an X11 window manager, from the name it gives itself.
+TEST(WindowFrameTest, OnX11TheWindowManagerDrawsTheTitleBarUnlessItIsKWin) {
+  const struct {
+    const char* window_manager;
+    WindowFrame frame;
+  } managers[] = {
+      {"openbox", WindowFrame::kWindowManager},
+      {"KWin", WindowFrame::kOwnCaptionBar},
+      {"Mutter (Muffin)", WindowFrame::kWindowManager},
+      {"GNOME Shell", WindowFrame::kWindowManager},
+      {"", WindowFrame::kWindowManager},  // none runs, or none says
+  };
+  for (const auto& m : managers) {
+    EXPECT_EQ(Name(X11WindowFrame(m.window_manager)), std::string(Name(m.frame)))
+        << '"' << m.window_manager << '"';
+  }
+}
+
 TEST(WindowFrameTest, EveryImposedSizeKeepsTheClientAreaAtTheTopLeftAndTheRestPlain) {
   const struct {
     const char* name;
