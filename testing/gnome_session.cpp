@@ -27,11 +27,6 @@ using Clock = std::chrono::steady_clock;
 constexpr char kUser[] = "nobody";
 constexpr char kSocket[] = "wayland-0";
 
-std::vector<std::string> AsUser(std::vector<std::string> argv) {
-  argv.insert(argv.begin(), {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"});
-  return argv;
-}
-
 // A JavaScript string literal of `text`.
 std::string Quoted(const std::string& text) {
   std::string quoted = "\"";
@@ -138,7 +133,7 @@ void GnomeSession::Open() {
       << "</policy></busconfig>\n";
   chmod(config.c_str(), 0644);
   system_bus_ =
-      ChildProcess(AsUser({"dbus-daemon", "--nofork", "--config-file=" + config}), Environment());
+      ChildProcess(AsNobody({"dbus-daemon", "--nofork", "--config-file=" + config}), Environment());
   // gnome-shell gives up at once on a system bus that is not there yet.
   const auto bus_deadline = Clock::now() + std::chrono::seconds(30);
   while (access(system_bus.c_str(), F_OK) != 0) {
@@ -151,8 +146,8 @@ void GnomeSession::Open() {
   const int log = open((folder_ + "/shell.log").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
   const auto start = Clock::now();
   shell_ = ChildProcess(
-      AsUser({"gnome-shell", "--headless", "--wayland", "--no-x11", "--wayland-display", kSocket,
-              "--virtual-monitor", "1024x768", "--unsafe-mode"}),
+      AsNobody({"gnome-shell", "--headless", "--wayland", "--no-x11", "--wayland-display", kSocket,
+                "--virtual-monitor", "1024x768", "--unsafe-mode"}),
       Environment({"DBUS_SYSTEM_BUS_ADDRESS=unix:path=" + system_bus, "GSETTINGS_BACKEND=memory",
                    "XDG_SESSION_TYPE=wayland"}),
       log, log);
@@ -230,13 +225,7 @@ std::vector<std::string> GnomeSession::Environment(
 }
 
 std::vector<std::string> GnomeSession::ProgramCommand(const std::vector<std::string>& argv) const {
-  std::vector<std::string> command = argv;
-  if (!command.empty() && command[0].find('/') != std::string::npos) {
-    auto [copy, added] = copies_.try_emplace(command[0]);
-    if (added) copy->second = CopyForEveryone(command[0], folder_);
-    command[0] = copy->second;
-  }
-  return AsUser(command);
+  return AsNobodyFromCopy(argv, folder_, copies_);
 }
 
 std::string GnomeSession::TracedSocketAddress() const { return "\"" + runtime_ + "/" + kSocket; }

@@ -21,11 +21,6 @@ using Clock = std::chrono::steady_clock;
 constexpr int kScreenWidth = 1024, kScreenHeight = 768;
 constexpr char kUser[] = "nobody";
 
-std::vector<std::string> AsUser(std::vector<std::string> argv) {
-  argv.insert(argv.begin(), {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"});
-  return argv;
-}
-
 }  // namespace
 
 SwaySession::SwaySession() {
@@ -55,7 +50,7 @@ SwaySession::SwaySession() {
       EnvironmentWith({"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM",
                        "XDG_RUNTIME_DIR=" + runtime_, "HOME=" + home, "WLR_BACKENDS=headless",
                        "WLR_LIBINPUT_NO_DEVICES=1", "WLR_RENDERER=pixman"});
-  sway_ = ChildProcess(AsUser({"sway", "-c", folder_ + "/config"}), env);
+  sway_ = ChildProcess(AsNobody({"sway", "-c", folder_ + "/config"}), env);
   FavourProcess(sway_.pid());
   const auto deadline = Clock::now() + std::chrono::seconds(30);
   while (access(ready.c_str(), F_OK) != 0) {
@@ -70,7 +65,7 @@ SwaySession::SwaySession() {
   if (socket_.empty() || ipc_.empty()) throw std::runtime_error("sway made no sockets");
 
   // A free port on the loopback for the input devices' server; nobody connects to it.
-  wayvnc_ = ChildProcess(AsUser({"wayvnc", "127.0.0.1", std::to_string(FreeLoopbackPort())}),
+  wayvnc_ = ChildProcess(AsNobody({"wayvnc", "127.0.0.1", std::to_string(FreeLoopbackPort())}),
                          Environment());
   for (;;) {
     const std::optional<std::string> seats = CommandOutput(
@@ -104,13 +99,7 @@ std::vector<std::string> SwaySession::Environment(const std::vector<std::string>
 }
 
 std::vector<std::string> SwaySession::ProgramCommand(const std::vector<std::string>& argv) const {
-  std::vector<std::string> command = argv;
-  if (!command.empty() && command[0].find('/') != std::string::npos) {
-    auto [copy, added] = copies_.try_emplace(command[0]);
-    if (added) copy->second = CopyForEveryone(command[0], folder_);
-    command[0] = copy->second;
-  }
-  return AsUser(command);
+  return AsNobodyFromCopy(argv, folder_, copies_);
 }
 
 std::string SwaySession::TracedSocketAddress() const { return "\"" + runtime_ + "/wayland-"; }

@@ -126,4 +126,19 @@ std::vector<std::string> WtypeCommand(const std::string& key) {
   return argv;
 }
 
+std::vector<std::string> AsNobody(std::vector<std::string> argv) {
+  argv.insert(argv.begin(), {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"});
+  return argv;
+}
+
+std::vector<std::string> AsNobodyFromCopy(std::vector<std::string> argv, const std::string& folder,
+                                          std::map<std::string, std::string>& copies) {
+  if (!argv.empty() && argv[0].find('/') != std::string::npos) {
+    auto [copy, added] = copies.try_emplace(argv[0]);
+    if (added) copy->second = CopyForEveryone(argv[0], folder);
+    argv[0] = copy->second;
+  }
+  return AsNobody(std::move(argv));
+}
+
 }  // namespace valvetrain::harness

@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -30,6 +31,14 @@ int FreeLoopbackPort();
 // A copy of the program `path`, readable and runnable by every user, in a new folder under
 // `folder`; `path` itself when the copy fails.
 std::string CopyForEveryone(const std::string& path, const std::string& folder);
+
+// `argv` run as the unprivileged user nobody (group nogroup, no other groups).
+std::vector<std::string> AsNobody(std::vector<std::string> argv);
+
+// `argv` run as nobody, a program given by its path from a copy that nobody can run, made under
+// `folder` the first time and kept in `copies` (by the program's path) for the next.
+std::vector<std::string> AsNobodyFromCopy(std::vector<std::string> argv, const std::string& folder,
+                                          std::map<std::string, std::string>& copies);
 
 // A binary PPM image (P6, 8 bits a channel) as a capture; empty when it is not one.
 Capture FromPpm(const std::string& image);
