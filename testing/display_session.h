@@ -47,7 +47,7 @@ class DisplaySession {
   DisplaySession(const DisplaySession&) = delete;
   DisplaySession& operator=(const DisplaySession&) = delete;
 
-  // "x11", "sway", "weston", "gnome": for messages.
+  // "x11", "sway", "weston", "gnome", "kde", "kde-x11": for messages.
   virtual std::string Kind() const = 0;
 
   // This process's environment for a client of this session (its display set, every other
