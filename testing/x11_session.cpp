@@ -44,6 +44,12 @@ XSession::XSession(SessionOptions options) {
   connection_ = xcb_connect(display_.c_str(), nullptr);
   if (xcb_connection_has_error(connection_)) throw std::runtime_error("cannot connect to Xvfb");
   root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+  // The first key from the test's input device (XTEST's keyboard, not the server's own) changes
+  // the keyboard the core keyboard follows, and the server tells every client the mapping has
+  // changed. A client holding key grabs (KWin's shortcut service) drops and takes them again
+  // then, and a key of the same burst can pass through in between: Alt+F4 reached the window
+  // instead of the shortcut. Sent now, before any client, that change reaches nobody.
+  if (!Run({"xdotool", "key", "shift"})) throw std::runtime_error("xdotool cannot type on Xvfb");
 
   kwin_ = options.window_manager && options.kwin;
   if (options.message_buses || kwin_) {
