@@ -5,24 +5,6 @@
 
 namespace valvetrain {
 
-std::string SessionName(harness::SessionKind kind) {
-  switch (kind) {
-    case harness::SessionKind::kX11:
-      return "x11";
-    case harness::SessionKind::kSway:
-      return "sway";
-    case harness::SessionKind::kWeston:
-      return "weston";
-    case harness::SessionKind::kGnome:
-      return "gnome";
-    case harness::SessionKind::kKde:
-      return "kde";
-    case harness::SessionKind::kKdeX11:
-      return "kde-x11";
-  }
-  return "?";
-}
-
 std::map<int, double> PassRatesIn(harness::SessionKind kind, const std::string& bench,
                                   const std::vector<int>& pause_counts) {
   std::string alternatives;

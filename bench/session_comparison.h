@@ -16,7 +16,4 @@ namespace valvetrain {
 std::map<int, double> PassRatesIn(harness::SessionKind kind, const std::string& bench,
                                   const std::vector<int>& pause_counts);
 
-// "x11", "sway", ... for a figure's name.
-std::string SessionName(harness::SessionKind kind);
-
 }  // namespace valvetrain

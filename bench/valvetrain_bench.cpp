@@ -332,7 +332,7 @@ int main(int argc, char** argv) {
       for (int k : pause_counts) {
         const auto found = rates.find(k);
         goals.push_back({"passes per second, k=" + std::to_string(k) + ", " +
-                             valvetrain::SessionName(kind) + " session",
+                             valvetrain::harness::SessionName(kind) + " session",
                          found == rates.end() ? 0 : found->second, "/s",
                          found == rates.end() ? "measured" : "", found != rates.end()});
       }

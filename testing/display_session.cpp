@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <stdexcept>
+#include <string_view>
+#include <utility>
 
 #include "testing/gnome_session.h"
 #include "testing/kde_session.h"
@@ -10,12 +12,27 @@
 #include "testing/x11_session.h"
 
 namespace valvetrain::harness {
+namespace {
+
+constexpr std::pair<SessionKind, std::string_view> kSessionNames[] = {
+    {SessionKind::kX11, "x11"},     {SessionKind::kSway, "sway"}, {SessionKind::kWeston, "weston"},
+    {SessionKind::kGnome, "gnome"}, {SessionKind::kKde, "kde"},   {SessionKind::kKdeX11, "kde-x11"},
+};
+
+}  // namespace
+
+std::string SessionName(SessionKind kind) {
+  for (const auto& [named, name] : kSessionNames) {
+    if (named == kind) return std::string(name);
+  }
+  return "?";
+}
 
 DisplaySession::~DisplaySession() = default;
 
 std::string DisplaySession::Lacks(Feature feature) const {
   if (feature == Feature::kTitleBarButtons) {
-    return Kind() + " tells no client what it puts on a window's title bar";
+    return SessionName(Kind()) + " tells no client what it puts on a window's title bar";
   }
   return "";
 }
@@ -65,14 +82,10 @@ std::unique_ptr<DisplaySession> StartSession(SessionKind kind, SessionOptions op
 
 SessionKind SessionKindFromEnvironment() {
   const char* name = std::getenv("VALVETRAIN_TEST_SESSION");
-  if (name == nullptr || std::string(name).empty() || std::string(name) == "x11") {
-    return SessionKind::kX11;
+  if (name == nullptr || *name == '\0') return SessionKind::kX11;
+  for (const auto& [kind, kind_name] : kSessionNames) {
+    if (kind_name == name) return kind;
   }
-  if (std::string(name) == "sway") return SessionKind::kSway;
-  if (std::string(name) == "weston") return SessionKind::kWeston;
-  if (std::string(name) == "gnome") return SessionKind::kGnome;
-  if (std::string(name) == "kde") return SessionKind::kKde;
-  if (std::string(name) == "kde-x11") return SessionKind::kKdeX11;
   throw std::invalid_argument(std::string("VALVETRAIN_TEST_SESSION: no session of kind \"") + name +
                               "\"");
 }

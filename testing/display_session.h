@@ -41,14 +41,19 @@ struct Capture {
   std::uint32_t at(int x, int y) const { return pixels[y * width + x]; }
 };
 
+enum class SessionKind { kX11, kSway, kWeston, kGnome, kKde, kKdeX11 };
+
+// The name of each kind, as VALVETRAIN_TEST_SESSION, the tests' prefixes, the labels and the
+// figures spell it: "x11", "sway", "weston", "gnome", "kde", "kde-x11".
+std::string SessionName(SessionKind kind);
+
 class DisplaySession {
  public:
   virtual ~DisplaySession();
   DisplaySession(const DisplaySession&) = delete;
   DisplaySession& operator=(const DisplaySession&) = delete;
 
-  // "x11", "sway", "weston", "gnome", "kde", "kde-x11": for messages.
-  virtual std::string Kind() const = 0;
+  virtual SessionKind Kind() const = 0;
 
   // This process's environment for a client of this session (its display set, every other
   // display unset), changed by `overrides` as EnvironmentWith() takes them.
@@ -153,8 +158,6 @@ class DisplaySession {
   std::unique_ptr<SessionBus> buses_;
 };
 
-enum class SessionKind { kX11, kSway, kWeston, kGnome, kKde, kKdeX11 };
-
 struct SessionOptions {
   // Without it, nothing gives a new window the focus or decorates it.
   bool window_manager = true;
@@ -169,8 +172,8 @@ struct SessionOptions {
 // std::runtime_error when it cannot.
 std::unique_ptr<DisplaySession> StartSession(SessionKind kind, SessionOptions options = {});
 
-// The kind named by VALVETRAIN_TEST_SESSION ("x11", "sway", "weston", "gnome", "kde",
-// "kde-x11"), X11 when it is unset; throws std::invalid_argument for a name it does not know.
+// The kind VALVETRAIN_TEST_SESSION names, X11 when it is unset; throws std::invalid_argument for a
+// name it does not know.
 SessionKind SessionKindFromEnvironment();
 
 }  // namespace valvetrain::harness

@@ -29,7 +29,7 @@ class GnomeSession final : public DisplaySession {
   GnomeSession();
   ~GnomeSession() override;
 
-  std::string Kind() const override { return "gnome"; }
+  SessionKind Kind() const override { return SessionKind::kGnome; }
   std::vector<std::string> Environment(
       const std::vector<std::string>& overrides = {}) const override;
   // A window it has not returned before, once mutter has given it the same place and size three

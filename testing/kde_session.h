@@ -28,7 +28,7 @@ class KdeSession final : public DisplaySession {
   KdeSession();
   ~KdeSession() override;
 
-  std::string Kind() const override { return "kde"; }
+  SessionKind Kind() const override { return SessionKind::kKde; }
   std::vector<std::string> Environment(
       const std::vector<std::string>& overrides = {}) const override;
   // A window it has not returned before, once KWin has given it the same geometry three times

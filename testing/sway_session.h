@@ -23,7 +23,7 @@ class SwaySession final : public DisplaySession {
   SwaySession();
   ~SwaySession() override;
 
-  std::string Kind() const override { return "sway"; }
+  SessionKind Kind() const override { return SessionKind::kSway; }
   std::vector<std::string> Environment(
       const std::vector<std::string>& overrides = {}) const override;
   // A window it has not returned before, once sway has given it the same geometry three times

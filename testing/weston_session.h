@@ -25,7 +25,7 @@ class WestonSession final : public DisplaySession {
   WestonSession();
   ~WestonSession() override;
 
-  std::string Kind() const override { return "weston"; }
+  SessionKind Kind() const override { return SessionKind::kWeston; }
   std::vector<std::string> Environment(
       const std::vector<std::string>& overrides = {}) const override;
   // Any window: the caption is not read. Returns once the window has stayed in one place

@@ -29,7 +29,7 @@ class XSession final : public DisplaySession {
   // The X server's process.
   pid_t server_pid() const { return xvfb_.pid(); }
 
-  std::string Kind() const override { return kwin_ ? "kde-x11" : "x11"; }
+  SessionKind Kind() const override { return kwin_ ? SessionKind::kKdeX11 : SessionKind::kX11; }
   std::vector<std::string> Environment(
       const std::vector<std::string>& overrides = {}) const override;
   WindowId WaitForWindow(const std::string& caption, std::chrono::milliseconds timeout) override;
