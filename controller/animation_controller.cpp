@@ -1,11 +1,13 @@
 #include "controller/animation_controller.h"
 
 #include <cmath>
+#include <limits>
 
 namespace valvetrain {
 
 std::int64_t PauseSteps(float k) {
   if (!(k >= 0)) return 0;
+  if (k >= 0x1p63f) return std::numeric_limits<std::int64_t>::max();  // (floor(k) would not fit)
   return static_cast<std::int64_t>(std::floor(k)) + 1;
 }
 

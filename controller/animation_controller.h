@@ -12,7 +12,8 @@
 namespace valvetrain {
 
 // Number of steps the pause counts for a pause count k: a counter runs from 0 up to k in steps
-// of 1, so floor(k) + 1 steps for k >= 0 (12.7 gives 13) and none for negative k.
+// of 1, so floor(k) + 1 steps for k >= 0 (12.7 gives 13) and none for negative k; the most an
+// int64 holds for a k beyond it (and for an infinite k).
 std::int64_t PauseSteps(float k);
 
 // The pause count from start-up until the pointer first moves: about a picture a second.

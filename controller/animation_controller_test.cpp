@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -191,8 +192,17 @@ TEST(PauseTest, CountsFloorOfKPlusOneStepsThenProcessesEventsOnce) {
     float k;
     std::int64_t steps;
   } cases[] = {
-      {0.0f, 1},           {12.7f, 13}, {-3.0f, 0}, {-0.5f, 0}, {1'000'000.0f, 1'000'001},
+      {0.0f, 1},
+      {12.7f, 13},
+      {-3.0f, 0},
+      {-0.5f, 0},
+      {1'000'000.0f, 1'000'001},
       {80'000.0f, 80'001},
+      // Far beyond any pause a pointer on a screen sets: the most steps a count can have.
+      {0x1p62f, (std::int64_t{1} << 62) + 1},
+      {0x1p63f, std::numeric_limits<std::int64_t>::max()},
+      {3.4e38f, std::numeric_limits<std::int64_t>::max()},
+      {std::numeric_limits<float>::infinity(), std::numeric_limits<std::int64_t>::max()},
   };
   for (const auto& c : cases) {
     FakedController rig;

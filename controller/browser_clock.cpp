@@ -11,7 +11,7 @@ void BrowserClock::Begin() {
 }
 
 void BrowserClock::AwaitSteps(std::int64_t steps) {
-  const auto end = start_ + std::chrono::microseconds(std::max<std::int64_t>(steps, 0));
+  const auto end = CountEnd(start_, steps);
   last_end_ = end;
   for (auto now = browser_.Now(); now < end; now = browser_.Now()) {
     if (end - now >= margin_ + kShortestSleep) {

@@ -25,6 +25,19 @@ constexpr MicrosecondClock::Duration kMostMargin = milliseconds(5);
 
 }  // namespace
 
+MonotonicTimer::TimePoint CountEnd(MonotonicTimer::TimePoint start, std::int64_t steps) {
+  using TimePoint = MonotonicTimer::TimePoint;
+  constexpr TimePoint::rep kPerStep =
+      std::chrono::duration_cast<TimePoint::duration>(microseconds(1)).count();
+  if (steps <= 0) return start;
+  TimePoint::rep length = 0, end = 0;
+  if (__builtin_mul_overflow(steps, kPerStep, &length) ||
+      __builtin_add_overflow(start.time_since_epoch().count(), length, &end)) {
+    return TimePoint::max();
+  }
+  return TimePoint(TimePoint::duration(end));
+}
+
 SystemTimer::SystemTimer() {
 #if defined(__linux__)
   prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
@@ -61,7 +74,7 @@ void MicrosecondClock::Begin() { start_ = timer_.Now(); }
 
 void MicrosecondClock::AwaitSteps(std::int64_t steps) {
   if (steps <= 0) return;
-  const auto end = start_ + microseconds(steps);
+  const auto end = CountEnd(start_, steps);
   // Sleeping, then spinning the last stretch, instead of counting every step on the processor.
   if (end - timer_.Now() >= margin_ + kShortestSleep) {
     const auto wake = end - margin_;

@@ -31,6 +31,12 @@ class MonotonicTimer {
   virtual void Relax() = 0;
 };
 
+// The end of a count of `steps` microseconds from `start` (`start` itself for none): the latest
+// time the clock can hold when the count would end later than that, some 292 years after the
+// clock's zero, instead of a time that wraps round into the past. (Only a pointer hundreds of
+// millions of pixels from the surface asks for so long a pause: it never ends, in effect.)
+MonotonicTimer::TimePoint CountEnd(MonotonicTimer::TimePoint start, std::int64_t steps);
+
 // The system's monotonic clock; sleeps with clock_nanosleep on an absolute time, with the
 // calling thread's timer slack lowered so that the kernel wakes it as promptly as it can.
 class SystemTimer final : public MonotonicTimer {

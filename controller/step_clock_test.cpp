@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "testing/fake_timer.h"
@@ -60,6 +61,48 @@ TEST(MicrosecondClockTest, StepsArePinnedToTheBeginningOfTheCount) {
   ASSERT_EQ(timer.sleeps.size(), 1u);
   EXPECT_EQ(timer.sleeps[0], start + microseconds(4'000));
   EXPECT_EQ(timer.now, start + microseconds(5'000));
+}
+
+TEST(CountEndTest, EndsTheStepsAfterTheStartOrAtTheLatestTimeThereIs) {
+  constexpr TimePoint kLatest = TimePoint::max();
+  constexpr std::int64_t kMost = std::numeric_limits<std::int64_t>::max();
+  const struct {
+    const char* name;
+    TimePoint start;
+    std::int64_t steps;
+    TimePoint end;
+  } cases[] = {
+      {"one step", TimePoint{}, 1, TimePoint{} + microseconds(1)},
+      {"no steps", TimePoint{} + microseconds(7), 0, TimePoint{} + microseconds(7)},
+      {"fewer than none", TimePoint{} + microseconds(7), -5, TimePoint{} + microseconds(7)},
+      {"before the clock's zero", TimePoint{} - microseconds(10), 4, TimePoint{} - microseconds(6)},
+      {"ending at the latest time exactly", kLatest - milliseconds(1), 1'000, kLatest},
+      {"ending a step past it", kLatest - milliseconds(1), 1'001, kLatest},
+      {"more steps than nanoseconds there are", TimePoint{}, kMost / 999, kLatest},
+      {"the most steps, from the latest time", kLatest, kMost, kLatest},
+      {"the most steps, from long before zero", TimePoint{} - std::chrono::hours(24 * 365 * 200),
+       kMost, kLatest},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(CountEnd(c.start, c.steps), c.end) << c.name;
+  }
+}
+
+// A count of centuries (a pause count from a pointer far off the surface) sleeps to the end of
+// time; before, its end wrapped round into the past and it ended at once.
+TEST(MicrosecondClockTest, ACountPastTheClocksRangeSleepsToItsEnd) {
+  FakeTimer timer;
+  MicrosecondClock clock(timer);
+  timer.now += std::chrono::seconds(5);
+  clock.Begin();
+  clock.AwaitSteps(std::numeric_limits<std::int64_t>::max());
+  ASSERT_EQ(timer.sleeps.size(), 1u);
+  EXPECT_EQ(timer.sleeps[0], TimePoint::max() - milliseconds(1));  // the first margin
+  EXPECT_EQ(timer.now, TimePoint::max());
+  // The next count starts there and ends there, without running past it.
+  clock.Begin();
+  clock.AwaitSteps(80'001);
+  EXPECT_EQ(timer.now, TimePoint::max());
 }
 
 TEST(MicrosecondClockTest, MarginFollowsTheWorstOfTheRecentWakes) {

@@ -13,18 +13,24 @@ namespace valvetrain {
 
 // A sleep ends `lateness` after its target, but never sooner than `shortest_sleep` after it
 // began (a browser's turn lasts at least its shortest timer delay; the desktop's sleep has no
-// such floor). Each turn of the busy wait takes one microsecond.
+// such floor). Each turn of the busy wait takes one microsecond. Time stops at the latest the
+// clock can hold, as a count's end does.
 class FakeTimer final : public MonotonicTimer {
  public:
   using Duration = std::chrono::steady_clock::duration;
 
+  // `at` + `by`, or the latest time there is.
+  static TimePoint Later(TimePoint at, Duration by) {
+    return at > TimePoint::max() - by ? TimePoint::max() : at + by;
+  }
+
   TimePoint Now() override { return now; }
   void SleepUntil(TimePoint when) override {
     sleeps.push_back(when);
-    now = std::max(now + shortest_sleep, when + lateness);
+    now = std::max(Later(now, shortest_sleep), Later(when, lateness));
   }
   void Relax() override {
-    now += std::chrono::microseconds(1);
+    now = Later(now, std::chrono::microseconds(1));
     ++spins;
   }
 
