@@ -2,7 +2,7 @@
 // the animation loop, on a fake clock (the desktop's or the browser's). Each byte chooses an
 // event and the bytes after it its values; the toolkit hands over one batch at each event
 // processing. Checked after every pass: the phase, the lift setting, the mode and the run
-// flags in range, and the picture shown the one of the state's slot.
+// flags in range, and the picture shown the one of the state's slot as the pass left it.
 #include <array>
 #include <optional>
 
@@ -25,6 +25,9 @@ class Toolkit final : public WindowToolkit {
 
   void attach(AnimationWindow& window) { window_ = &window; }
   const FramePicture* painted() const { return painted_; }
+  // The state's slot when the latest event processing began: a pass has just shown it; the
+  // events may change the state for the next pass (a space the lift setting).
+  int slot_before_events() const { return slot_before_events_; }
 
   void Paint(const FramePicture& picture) override { painted_ = &picture; }
 
@@ -33,6 +36,7 @@ class Toolkit final : public WindowToolkit {
     static constexpr std::array<char16_t, 9> kCommands = {27,  '-', '+', ',', '/',
                                                           '*', '.', ' ', 'x'};
     SurfaceInput& in = window_->input();
+    slot_before_events_ = FrameSlot(window_->controller().state());
     while (!input_.empty()) {
       const std::uint8_t op = input_.Byte();
       const PointerButton button = op & 0x80 ? PointerButton::kOther : PointerButton::kPrimary;
@@ -87,6 +91,7 @@ class Toolkit final : public WindowToolkit {
   FuzzInput& input_;
   AnimationWindow* window_ = nullptr;
   const FramePicture* painted_ = nullptr;
+  int slot_before_events_ = 0;
 };
 
 // The browser's turns on the fake timer: a turn takes a millisecond.
@@ -95,7 +100,7 @@ class FakeBrowser final : public BrowserTurns {
   TimePoint Now() override { return timer_.Now(); }
   void SleepUntil(TimePoint when) override { timer_.SleepUntil(when); }
   void Relax() override { timer_.Relax(); }
-  void Yield() override { timer_.now += std::chrono::milliseconds(1); }
+  void Yield() override { timer_.now = FakeTimer::Later(timer_.now, std::chrono::milliseconds(1)); }
 
  private:
   FakeTimer timer_;
@@ -107,8 +112,8 @@ void Check(const AnimationWindow& window, const Toolkit& toolkit) {
   Expect(s.hl >= 0 && s.hl < kLiftSettings, "the lift setting is out of range");
   Expect(s.nm == kAutoMode || s.nm == kManualMode, "the mode is neither");
   Expect(s.m >= 0 && s.mm >= 0 && s.m + s.mm <= 1, "running both ways");
-  Expect(toolkit.painted() == window.Image(HolderOfSlot(FrameSlot(s))),
-         "the picture shown is not the state's slot");
+  Expect(toolkit.painted() == window.Image(HolderOfSlot(toolkit.slot_before_events())),
+         "the picture shown is not the slot the pass showed");
 }
 
 }  // namespace
