@@ -19,6 +19,13 @@ namespace valvetrain {
 class ToolkitTimer final : public MonotonicTimer {
  public:
   static constexpr std::chrono::milliseconds kLastStretch{2};
+  // The longest the toolkit's timer is set for at once: it holds whole milliseconds in an int
+  // (under 25 days), so a longer wait is taken a day at a time.
+  static constexpr std::chrono::hours kLongestInterval{24};
+
+  // The toolkit timer's interval with `left` to wait: ending short of the last stretch (the
+  // timer may fire a millisecond late), at most kLongestInterval.
+  static std::chrono::milliseconds TimerInterval(std::chrono::steady_clock::duration left);
 
   TimePoint Now() override { return system_.Now(); }
   void SleepUntil(TimePoint when) override;

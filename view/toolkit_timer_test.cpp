@@ -36,6 +36,27 @@ TEST(ToolkitTimerTest, NeverWakesBeforeItsTimeThoughOtherEventsWakeItFirst) {
   }
 }
 
+// The toolkit's timer ends short of the last stretch, and is never given more milliseconds
+// than its int holds: a pause of months (a pointer far off the surface) is waited a day at a
+// time, not for an interval that wrapped round.
+TEST(ToolkitTimerTest, TheTimersIntervalEndsShortOfTheLastStretchAndIsAtMostADay) {
+  using std::chrono::hours;
+  const struct {
+    const char* name;
+    std::chrono::steady_clock::duration left;
+    milliseconds interval;
+  } rows[] = {
+      {"just over the last stretch", microseconds(2'500), milliseconds(1)},
+      {"whole milliseconds", milliseconds(30), milliseconds(29)},
+      {"a day and more", hours(25), hours(24)},
+      {"past what an int of milliseconds holds", hours(24 * 30), hours(24)},
+      {"the longest there is", std::chrono::steady_clock::duration::max(), hours(24)},
+  };
+  for (const auto& row : rows) {
+    EXPECT_EQ(ToolkitTimer::TimerInterval(row.left), row.interval) << row.name;
+  }
+}
+
 TEST(ToolkitTimerTest, TheToolkitsEventsAreHandledWhileItSleeps) {
   ToolkitTimer timer;
   std::optional<MonotonicTimer::TimePoint> handled;
