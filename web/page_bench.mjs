@@ -180,6 +180,23 @@ writeFileSync(onePainted, '<!doctype html><title>one picture</title><canvas widt
   "<script>const picture = new ImageData(200, 400); picture.data.fill(255);" +
   'for (let y = 0; y < 400; ++y) picture.data.fill(0, (y * 200 + (y >> 1)) * 4, (y * 200 + (y >> 1)) * 4 + 3);' +
   "document.querySelector('canvas').getContext('2d').putImageData(picture, 0, 0);</script>");
+// Where the page's first paint goes beyond the one-picture page's, from the page itself: the
+// one-picture page with the page's styles and the text it shows from the start (its caption and
+// the closed table of controls) around the picture, and the page without its program (its
+// first script alone, which sizes the surface and puts slot 0).
+const built = readFileSync(pagePath, 'utf8');
+const Part = (pattern) => {
+  const found = built.match(pattern);
+  if (!found) throw new Error(`${pagePath} has no ${pattern}: the bench's copies of the page need updating`);
+  return found[0];
+};
+const withText = join(floorFolder, 'one-picture-with-text.html');
+writeFileSync(withText, readFileSync(onePainted, 'utf8')
+  .replace('<canvas', `${Part(/<style>[\s\S]*?<\/style>/)}${Part(/<h1 id="caption">.*<\/h1>/)}<canvas`)
+  .replace('<script>', `${Part(/<details id="controls">[\s\S]*?<\/details>/)}<script>`));
+const withoutProgram = join(floorFolder, 'page-without-program.html');
+writeFileSync(withoutProgram, built.replace(Part(/<script>\n\/\/ The page's part of the program[\s\S]*<\/script>\n/), ''));
+
 // A canvas whose picture changes, when `schedule` (a statement that calls Put) says.
 const Changing = (every, schedule) =>
   `data:text/html,<title>every ${every}</title><canvas width=200 height=400></canvas><script>` +
@@ -191,26 +208,32 @@ const everySecond = Changing('second', 'setTimeout(Put, 1000)');
 const everyFrame = Changing('frame', 'requestAnimationFrame(Put)');
 
 // Start-up over 7 loads of `address`: the first picture on the screen (the first frame the
-// browser renders after it was put), and with `second`, slot 1 after slot 0; the medians.
+// browser renders after it was put), and with `second`, slot 1 after slot 0 and after the
+// navigation's start; the medians.
 async function StartUp(browser, address, second) {
-  const firsts = [], seconds = [];
+  const firsts = [], seconds = [], slot1s = [];
   for (let run = 0; run < 7; ++run) {
     const { page, close } = await OpenPage(browser, address, { pictures: false });
     firsts.push(await page.waitForFunction(() => window.firstPictureFrame).then((h) => h.jsonValue()));
     if (second) {
       await page.waitForFunction(() => window.shownPictures.length >= 2);
-      seconds.push(await page.evaluate(() => window.shownPictures[1].t - window.shownPictures[0].t));
+      const [slot0, slot1] = await page.evaluate(() => window.shownPictures.slice(0, 2).map((shown) => shown.t));
+      seconds.push(slot1 - slot0);
+      slot1s.push(slot1);
     }
     await close();
   }
-  return { first: median(firsts), second: second ? median(seconds) : undefined };
+  return second ? { first: median(firsts), second: median(seconds), slot1: median(slot1s) } : { first: median(firsts) };
 }
 
 // The first contentful paint, as the browser reports it (ms after navigation start), of the
-// page and of the one-picture page, each loaded kPaintLoads times, in turn; the medians.
+// page, the one-picture page and the two between them, each loaded kPaintLoads times, in turn;
+// the medians.
 const kPaintLoads = 15;
 async function FirstPaints(browser) {
-  const paints = { page: [], one: [] };
+  const pages = { page: url, one: pathToFileURL(onePainted).href, withText: pathToFileURL(withText).href,
+                  withoutProgram: pathToFileURL(withoutProgram).href };
+  const paints = Object.fromEntries(Object.keys(pages).map((name) => [name, []]));
   const Paint = async (address) => {
     const { page, close } = await OpenPage(browser, address, { pictures: false });
     const t = await page.waitForFunction(
@@ -219,24 +242,26 @@ async function FirstPaints(browser) {
     return t;
   };
   for (let run = 0; run < kPaintLoads; ++run) {
-    paints.page.push(await Paint(url));
-    paints.one.push(await Paint(pathToFileURL(onePainted).href));
+    for (const [name, address] of Object.entries(pages)) paints[name].push(await Paint(address));
   }
-  return { page: median(paints.page), one: median(paints.one) };
+  return Object.fromEntries(Object.entries(paints).map(([name, times]) => [name, median(times)]));
 }
 
 async function Page(engine, desktop) {
   const browser = await LaunchBrowser(engine);
   try {
-    const { first, second } = await StartUp(browser, url, true);
+    const { first, second, slot1 } = await StartUp(browser, url, true);
     const floor = await StartUp(browser, pathToFileURL(onePicture).href, false);
     row(`${engine}: navigation start to first picture (median of 7)`, `${fixed(first, 1)} ms`, '<= 150 ms', first <= 150);
     row(`${engine}:   the same for a page of one blank picture`, `${fixed(floor.first, 1)} ms`);
     row(`${engine}: slot 1 after slot 0 (median of 7)`, `${fixed(second, 1)} ms`, '<= 50 ms', second <= 50);
+    row(`${engine}:   navigation start to slot 1 (median of 7)`, `${fixed(slot1, 1)} ms`);
     const paint = await FirstPaints(browser);
     row(`${engine}: first contentful paint (median of ${kPaintLoads}, in turn with a one-picture page)`,
         `${fixed(paint.page, 1)} ms`, '<= one-picture page + 20 ms', paint.page <= paint.one + 20);
     row(`${engine}:   the same for a page of one black-and-white picture`, `${fixed(paint.one, 1)} ms`);
+    row(`${engine}:   the same with the page's styles, caption and controls`, `${fixed(paint.withText, 1)} ms`);
+    row(`${engine}:   the same for the page without its program`, `${fixed(paint.withoutProgram, 1)} ms`);
     if (startupOnly) return;
 
     // The start pace's CPU share against an idle page's.
