@@ -30,6 +30,10 @@ bool SamePlace(const Geometry& a, const Geometry& b) {
 WestonSession::WestonSession() {
   x11_ =
       std::make_unique<XSession>(SessionOptions{.window_manager = false, .message_buses = false});
+  // weston takes the X pointer's position when its window appears; see LineUpPointers().
+  if (!x11_->Run({"xdotool", "mousemove", "0", "0"})) {
+    throw std::runtime_error("cannot move the pointer");
+  }
   char folder[] = "/tmp/valvetrain-weston-XXXXXX";
   if (mkdtemp(folder) == nullptr) throw std::runtime_error("mkdtemp failed");
   runtime_ = folder;
@@ -59,7 +63,7 @@ WestonSession::WestonSession() {
     }
     std::this_thread::sleep_for(milliseconds(20));
   }
-  if (!ParkPointer()) throw std::runtime_error("cannot move the pointer");
+  if (!LineUpPointers()) throw std::runtime_error("cannot move the pointer");
   StartBuses(runtime_);
 }
 
@@ -216,6 +220,10 @@ bool WestonSession::PointerAt(int x, int y) {
 
 bool WestonSession::MoveTo(WindowId /*window*/, int x, int y) {
   return PointerAt(placement_.inner.x + x, placement_.inner.y + y);
+}
+
+bool WestonSession::LineUpPointers() {
+  return PointerAt(0, 0) && ParkPointer();
 }
 
 bool WestonSession::ParkPointer() { return PointerAt(kScreenWidth - 1, kScreenHeight - 1); }

@@ -67,6 +67,15 @@ class WestonSession final : public DisplaySession {
   // a few seconds.
   Placement AfterRequest(const Placement& before);
   bool PointerAt(int x, int y);
+  // Brings weston's pointer to where the X pointer is. weston's X11 backend may take its first
+  // pointer position wrongly when the X pointer already lies inside its window as the window
+  // appears (not a number, then 0, 0), and from then on moves its own pointer by the X
+  // pointer's movements: the two stay apart, by up to the screen's size, and a move onto a
+  // window lands beside it. weston holds its pointer inside its output, so pushing the pointer
+  // into the top-left corner and then into the bottom-right one (where it is parked) lines the
+  // two up whatever lay between them. The X pointer starts in the top-left corner too, which is
+  // where that wrong first position puts weston's.
+  bool LineUpPointers();
 
   std::unique_ptr<XSession> x11_;
   std::string runtime_;

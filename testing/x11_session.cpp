@@ -4,6 +4,8 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -51,6 +53,7 @@ XSession::XSession(SessionOptions options) {
   // instead of the shortcut. Sent now, before any client, that change reaches nobody.
   if (!Run({"xdotool", "key", "shift"})) throw std::runtime_error("xdotool cannot type on Xvfb");
 
+  window_manager_ = options.window_manager;
   kwin_ = options.window_manager && options.kwin;
   if (options.message_buses || kwin_) {
     char runtime[] = "/tmp/valvetrain-x11-XXXXXX";
@@ -139,15 +142,34 @@ std::vector<std::string> XSession::Environment(const std::vector<std::string>& o
 }
 
 std::optional<std::vector<std::string>> XSession::TitleBarButtons(WindowId window) {
-  if (kwin_client_ == nullptr) return std::nullopt;
-  for (const KWinWindow& w : kwin_client_->Windows().value_or(std::vector<KWinWindow>{})) {
-    if (w.x11_id == window) return KWinTitleBarButtons(w);
+  if (!window_manager_) return std::nullopt;
+  if (kwin_) {
+    for (const KWinWindow& w : kwin_client_->Windows().value_or(std::vector<KWinWindow>{})) {
+      if (w.x11_id == window) return KWinTitleBarButtons(w);
+    }
+    return std::nullopt;
   }
-  return std::nullopt;
+  // left, right, top, bottom
+  const std::vector<std::uint32_t> extents = Property32(window, "_NET_FRAME_EXTENTS");
+  if (extents.size() != 4) return std::nullopt;
+  std::vector<std::string> buttons;
+  if (extents[2] == 0) return buttons;
+  const std::vector<std::uint32_t> allowed = Property32(window, "_NET_WM_ALLOWED_ACTIONS");
+  auto allows = [&](const char* action) {
+    return std::find(allowed.begin(), allowed.end(), Atom(action)) != allowed.end();
+  };
+  buttons.push_back("menu");  // the window icon, which opens the window menu
+  if (allows("_NET_WM_ACTION_MINIMIZE")) buttons.push_back("minimize");
+  if (allows("_NET_WM_ACTION_MAXIMIZE_HORZ") || allows("_NET_WM_ACTION_MAXIMIZE_VERT")) {
+    buttons.push_back("maximize");
+  }
+  if (allows("_NET_WM_ACTION_CLOSE")) buttons.push_back("close");
+  return buttons;
 }
 
 std::string XSession::Lacks(Feature feature) const {
-  if (!kwin_) return DisplaySession::Lacks(feature);
+  if (!window_manager_) return DisplaySession::Lacks(feature);
+  if (!kwin_) return "";
   if (feature == Feature::kSizeAtAnyScale) {
     // The undecorated window takes any size from its minimum up, and KWin shrinks one larger
     // than the screen.
@@ -282,6 +304,33 @@ Capture XSession::CaptureArea(WindowId window, int x, int y, int width, int heig
   capture.pixels.reserve(static_cast<size_t>(width) * height);
   for (int i = 0; i < width * height; ++i) capture.pixels.push_back(data[i] & 0xFFFFFF);
   return capture;
+}
+
+WindowId XSession::OpenOtherWindow(int x, int y, int width, int height) {
+  const xcb_window_t window = xcb_generate_id(connection_);
+  const std::uint32_t background = 0x808080;
+  xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window, root_,
+                    static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
+                    static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height), 0,
+                    XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXEL,
+                    &background);
+  // WM_NORMAL_HINTS with the position the user asked for, which window managers keep.
+  std::array<std::uint32_t, 18> hints{};
+  constexpr std::uint32_t kUserPosition = 1u << 0;
+  hints[0] = kUserPosition;
+  hints[1] = static_cast<std::uint32_t>(x);
+  hints[2] = static_cast<std::uint32_t>(y);
+  xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NORMAL_HINTS,
+                      XCB_ATOM_WM_SIZE_HINTS, 32, hints.size(), hints.data());
+  xcb_map_window(connection_, window);
+  const auto cookie = xcb_get_input_focus(connection_);  // waits until the server has it all
+  std::free(xcb_get_input_focus_reply(connection_, cookie, nullptr));
+  return xcb_connection_has_error(connection_) ? 0 : window;
+}
+
+void XSession::CloseOtherWindow(WindowId window) {
+  xcb_destroy_window(connection_, window);
+  xcb_flush(connection_);
 }
 
 void XSession::SendCloseRequest(WindowId window) {

@@ -1,5 +1,6 @@
 // An X11 display session: an Xvfb server (1024 x 768, 24 bits) on a display of its own,
-// normally with a window manager, openbox or KDE Plasma's KWin (compositing off, as on a
+// normally with a window manager, openbox or KDE Plasma's KWin (under either the program draws
+// its own caption strip) (compositing off, as on a
 // server without a GPU; with a home of its own and the global shortcut service that its key
 // bindings need), and a private runtime folder
 // (XDG_RUNTIME_DIR) that holds the session bus; input through xdotool and setxkbmap.
@@ -42,7 +43,9 @@ class XSession final : public DisplaySession {
   bool Maximize(WindowId window) override;
   bool Fullscreen(WindowId window) override;
   std::string ApplicationId(WindowId window) override;
-  // As KWin tells it; no other window manager tells.
+  // As KWin tells it; under openbox, none where its frame has no title bar
+  // (_NET_FRAME_EXTENTS), else those of its default layout (window menu, minimize, maximize,
+  // close) that the window's allowed actions (_NET_WM_ALLOWED_ACTIONS) leave it to show.
   std::optional<std::vector<std::string>> TitleBarButtons(WindowId window) override;
   std::string Lacks(Feature feature) const override;
   bool Key(const std::string& key) override;
@@ -62,6 +65,12 @@ class XSession final : public DisplaySession {
   std::string PropertyString(WindowId window, const std::string& name);
   xcb_atom_t Atom(const std::string& name);
   WindowId Root() const { return root_; }
+  // Maps a plain window of the session's own, `width` x `height` with its top-left corner asked
+  // for at (x, y) on the screen, as another program opens one: the window manager gives it the
+  // focus as it gives every new window. 0 when it cannot.
+  WindowId OpenOtherWindow(int x, int y, int width, int height);
+  // Destroys a window OpenOtherWindow() made; the window manager gives the focus back.
+  void CloseOtherWindow(WindowId window);
 
  private:
   void StartWindowManager();
@@ -73,10 +82,12 @@ class XSession final : public DisplaySession {
   ChildProcess openbox_;
   std::string display_;
   std::string runtime_;  // "" without buses
+  bool window_manager_ = false;
   bool kwin_ = false;
-  // Under KWin the program draws its own caption strip, 20 pixels at the top of its window:
-  // window coordinates here start below it, as on the Wayland sessions where it draws one.
-  int ContentTop() const { return kwin_ ? 20 : 0; }
+  // Under openbox and KWin the program draws its own caption strip, 20 pixels at the top of its
+  // window: window coordinates here start below it, as on the Wayland sessions where it draws
+  // one.
+  int ContentTop() const { return window_manager_ ? 20 : 0; }
   ChildProcess shortcuts_;  // KWin's global shortcut service
   std::unique_ptr<KWinClient> kwin_client_;
   xcb_connection_t* connection_ = nullptr;

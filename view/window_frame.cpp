@@ -21,7 +21,8 @@ WindowFrame WaylandWindowFrame(const std::function<bool(const char* name)>& offe
 }
 
 WindowFrame X11WindowFrame(std::string_view window_manager) {
-  return window_manager == "KWin" ? WindowFrame::kOwnCaptionBar : WindowFrame::kWindowManager;
+  return window_manager == "KWin" || window_manager == "Openbox" ? WindowFrame::kOwnCaptionBar
+                                                                 : WindowFrame::kWindowManager;
 }
 
 }  // namespace valvetrain

@@ -12,18 +12,16 @@ namespace valvetrain {
 // Whatever the size, the client area is 204 x 402 at the window's top left (below the program's
 // own title bar where it draws one), and the rest shows the window's plain background.
 enum class WindowFrame {
-  // The window manager (X11, but KWin): asked for a title without buttons and a fixed size,
-  // which it may override (a tiling layout). Fullscreen fills the screen; back from it, the size is
-  // fixed
-  // again.
+  // The window manager (X11, but KWin and openbox): asked for a title without buttons and a
+  // fixed size, which it may override (a tiling layout). Fullscreen fills the screen; back from
+  // it, the size is fixed again.
   kWindowManager,
   // The compositor (Wayland with server-side decorations without buttons: sway): a fixed size,
   // so that it offers no maximizing; fullscreen as above.
   kCompositor,
-  // The program itself (Wayland elsewhere: weston, GNOME, KDE; KDE on X11): its CaptionBar and
-  // no decoration from the window system; any size the compositor asks for (maximized, fullscreen)
-  // from the
-  // client area's up, as the protocol requires.
+  // The program itself (Wayland elsewhere: weston, GNOME, KDE; KWin and openbox on X11): its
+  // CaptionBar and no decoration from the window system; any size the compositor asks for
+  // (maximized, fullscreen) from the client area's up, as the protocol requires.
   kOwnCaptionBar,
 };
 
@@ -41,10 +39,12 @@ WindowFrame PlatformWindowFrame(const DisplayConnection& display);
 WindowFrame WaylandWindowFrame(const std::function<bool(const char* name)>& offers);
 
 // The frame under the X11 window manager that calls itself `window_manager` (its
-// _NET_SUPPORTING_WM_CHECK window's _NET_WM_NAME; "" when none runs). kOwnCaptionBar under
-// "KWin": its title bar keeps a window-menu and a minimize button whatever the window asks, and
-// it leaves the close button away only from a window that Alt+F4 cannot close either; without
-// a decoration the window keeps every function, Alt+F4 included. kWindowManager elsewhere.
+// _NET_SUPPORTING_WM_CHECK window's _NET_WM_NAME; "" when none runs). kOwnCaptionBar under the
+// window managers that keep title-bar buttons whatever the window asks: "KWin" keeps a
+// window-menu and a minimize button, and leaves the close button away only from a window that
+// Alt+F4 cannot close either; "Openbox" (LXQt's and LXDE's too) keeps its window-menu,
+// minimize, maximize and close buttons and cuts the caption between them. Without a decoration
+// the window keeps every function, Alt+F4 included. kWindowManager elsewhere.
 WindowFrame X11WindowFrame(std::string_view window_manager);
 
 }  // namespace valvetrain

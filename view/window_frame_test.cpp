@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QWindow>
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <string>
@@ -89,14 +90,16 @@ TEST(WindowFrameTest, OnWaylandTheCompositorDrawsTheTitleBarOnlyWhereItHasNoButt
   }
 }
 
-// Who draws the title bar under an X11 window manager, from the name it gives itself.
-TEST(WindowFrameTest, OnX11TheWindowManagerDrawsTheTitleBarUnlessItIsKWin) {
+// Who draws the title bar under an X11 window manager, from the name it gives itself: the
+// program, under those that put buttons on the title bar whatever the window asks.
+TEST(WindowFrameTest, OnX11TheWindowManagerDrawsTheTitleBarUnlessItKeepsItsButtons) {
   const struct {
     const char* window_manager;
     WindowFrame frame;
   } managers[] = {
-      {"openbox", WindowFrame::kWindowManager},
+      {"Openbox", WindowFrame::kOwnCaptionBar},
       {"KWin", WindowFrame::kOwnCaptionBar},
+      {"Xfwm4", WindowFrame::kWindowManager},
       {"Mutter (Muffin)", WindowFrame::kWindowManager},
       {"GNOME Shell", WindowFrame::kWindowManager},
       {"", WindowFrame::kWindowManager},  // none runs, or none says
@@ -187,6 +190,43 @@ TEST(WindowFrameTest, TheOwnCaptionBarShowsTheWholeCaptionAndOffersNoButtons) {
   EXPECT_EQ(form.size(), shown) << "a double-click on the bar maximizes nothing";
   EXPECT_EQ(form.windowState(), Qt::WindowNoState);
   EXPECT_FALSE(form.Ended());
+}
+
+// The caption as the window last painted it (not drawn anew for the test) is dimmed while
+// another window is active and comes back when the window is activated again.
+TEST(WindowFrameTest, TheOwnCaptionBarDimsWhileTheWindowIsInactive) {
+  InstantClock clock;
+  Form1 form(clock, WindowFrame::kOwnCaptionBar);
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  const CaptionBar& bar = *form.caption_bar();
+  // The darkest grey of the strip as shown.
+  auto darkest = [&] {
+    const QImage shown =
+        form.screen()->grabWindow(form.winId(), 0, 0, form.width(), CaptionBar::kHeight).toImage();
+    int grey = 255;
+    for (int y = 0; y < shown.height(); ++y) {
+      for (int x = 0; x < shown.width(); ++x) grey = std::min(grey, qGray(shown.pixel(x, y)));
+    }
+    return grey;
+  };
+  const int text = qGray(bar.CaptionColour(true).rgb());
+  const int dimmed = qGray(bar.CaptionColour(false).rgb());
+  const int background = qGray(bar.palette().color(QPalette::Active, QPalette::Button).rgb());
+  ASSERT_LT(text + 40, dimmed) << "dimmed halfway to the bar";
+  ASSERT_LT(dimmed + 40, background) << "and still readable";
+  auto active = [&] { return darkest() <= text + 20; };
+  auto inactive = [&] { return darkest() >= dimmed - 20 && darkest() <= dimmed + 20; };
+
+  EXPECT_TRUE(QTest::qWaitFor(active, 30'000)) << "active: darkest " << darkest();
+  QWidget other;
+  other.show();
+  other.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+  EXPECT_TRUE(QTest::qWaitFor(inactive, 30'000)) << "inactive: darkest " << darkest();
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  EXPECT_TRUE(QTest::qWaitFor(active, 30'000)) << "active again: darkest " << darkest();
 }
 
 }  // namespace
