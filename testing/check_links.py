@@ -3,8 +3,9 @@
 
     testing/check_links.py --root DIR FILE_OR_FOLDER...
 
-A folder stands for the *.md files in it. Each link [text](target), image ![alt](target) and
-reference definition [name]: target whose target names no scheme (http:, mailto:, ...) must
+A folder stands for the *.md files in it. Each link [text](target), image ![alt](target),
+reference definition [name]: target, and HTML <img src="target"> or <a href="target"> whose
+target names no scheme (http:, mailto:, ...) must
 name a file or folder inside --root, relative to the file that holds it, and its #anchor, if
 any, a heading of the Markdown file it names (or of its own file, for a bare #anchor), as the
 heading's anchor is made on a code hosting site: lowercase, punctuation dropped, spaces as
@@ -26,6 +27,8 @@ CODE_SPAN = re.compile(r'(`+)(?:.+?)\1')
 INLINE = re.compile(r'!?\[(?:[^\[\]]|\[[^\[\]]*\])*\]\(\s*(<[^>]*>|[^\s()]*(?:\([^\s()]*\)[^\s()]*)*)'
                     r'(?:\s+(?:"[^"]*"|\'[^\']*\'|\([^)]*\)))?\s*\)')
 DEFINITION = re.compile(r'^\s{0,3}\[[^\]]+\]:\s*(<[^>]*>|\S+)')
+# <img src="target"> and <a href="target"> written as HTML.
+HTML = re.compile(r'<(?:img|a|source)\b[^>]*?\s(?:src|href)\s*=\s*("[^"]*"|\'[^\']*\')', re.I)
 SCHEME = re.compile(r'^[A-Za-z][A-Za-z0-9+.-]*:')
 
 
@@ -79,6 +82,8 @@ def Targets(text):
         for found in INLINE.finditer(line):
             start, end = found.span(1)
             yield number, with_code[number - 1][start:end].strip('<>')
+        for found in HTML.finditer(line):
+            yield number, found.group(1)[1:-1]
         definition = DEFINITION.match(line)
         if definition:
             yield number, definition.group(1).strip('<>')

@@ -50,6 +50,9 @@ CASES = [
     ('link text with brackets, and a link in a table',
      '| a | [the [old] guide](docs/old.md) |\n|---|---|\n', ['docs/old.md']),
     ('an empty target', '[nothing]()\n', ['']),
+    ('HTML images and links',
+     '<img src="docs/picture.svg" align="right" alt="plot">\n<a href="docs/gone.md">gone</a> '
+     "<img alt='x' src='docs/gone.png'>\n", ['docs/gone.md', 'docs/gone.png']),
 ]
 
 
