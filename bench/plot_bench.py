@@ -100,7 +100,8 @@ def PaceSeries(bench, page):
     for name, points in sessions.items():
         series.append((f'desktop window, {name}', next(greys, '#aaaaaa'), sorted(points)))
     for engine, colour in zip(Engines(page), EngineColours()):
-        points = [(d['k'], d.get('k_reached', d['k']), d['value']) for d in page
+        points = [(d['k'], d['k_reached'] if Number(d.get('k_reached')) else d['k'], d['value'])
+                  for d in page
                   if d.get('engine') == engine and d['figure'] == 'passes per second'
                   and Number(d.get('k')) and Number(d.get('value')) and d['value'] > 0]
         if points:

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""bench/plot_bench.py run as `make bench` runs it, on figures from bench/testdata/."""
+"""bench/plot_bench.py run as `make bench` runs it, on figures kept in bench/testdata/: the last
+quiet run's, from which docs/benchmarks.md's plots were drawn."""
 
 import copy
 import json
@@ -85,6 +86,12 @@ class PlotBenchTest(unittest.TestCase):
                 'pace.svg': ['Chromium, the page', 'Firefox, the page', 'Webkit, the page'],
                 'first-paint.svg': ['Chromium', 'Firefox', 'Webkit'],
                 'cpu-share.svg': ['Webkit, the page', 'Webkit, a bare canvas as often'],
+            }),
+            ('no reached k, as when the page reported no pointer position',
+             [{**d, 'k_reached': None} if 'k_reached' in d else d for d in page], {
+                'pace.svg': ['Chromium, the page', 'Firefox, the page'],
+                'first-paint.svg': ['Chromium', 'Firefox'],
+                'cpu-share.svg': ['Firefox, the page'],
             }),
             ('one engine alone', [d for d in page if d.get('engine') != 'chromium'], {
                 'pace.svg': ['Firefox, the page'],
