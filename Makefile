@@ -23,18 +23,21 @@ WEB_PACKAGES := emscripten binaryen node-acorn nodejs
 # its scripts and screenshots) and on X11; each session's own D-Bus session bus and
 # accessibility bus, as a desktop session has, and Python's AT-SPI client to read the
 # program's accessibility tree; the system-call trace, the package's and the manual pages'
-# checks, the metadata validators and the browser tests.
+# checks, the metadata validators, the browser tests, and gnuplot for the test of the
+# benchmarks' plots.
 TEST_PACKAGES := qt6-qpa-plugins qt6-wayland xvfb openbox xdotool x11-xkb-utils \
                  dbus-daemon dbus-bin at-spi2-core python3-gi gir1.2-atspi-2.0 \
                  sway wayvnc wtype grim jq weston \
                  gnome-shell gir1.2-gdkpixbuf-2.0 libxkbcommon0 util-linux strace file \
                  kwin-wayland kwin-x11 kwin-style-breeze \
-                 desktop-file-utils appstream lintian man-db groff-base nodejs chromium firefox-esr
+                 desktop-file-utils appstream lintian man-db groff-base nodejs chromium firefox-esr \
+                 python3 gnuplot-nox
 # The benchmarks' GIF comparison, the X11 and sway sessions they run the window in (with their
-# buses), the browsers they run the page in, and the CPU hog of `make test-stress`.
+# buses), the browsers they run the page in, and gnuplot, which draws their plots; the CPU hog
+# of `make test-stress`.
 BENCH_PACKAGES := gifsicle xvfb openbox xdotool qt6-wayland sway wayvnc wtype grim jq util-linux \
                   dbus-daemon dbus-bin at-spi2-core \
-                  nodejs chromium firefox-esr
+                  nodejs chromium firefox-esr python3 gnuplot-nox
 STRESS_PACKAGES := stress-ng
 # The fuzz targets: clang and its libFuzzer (Debian 12's clang is 14).
 FUZZ_PACKAGES := clang libfuzzer-14-dev
@@ -174,11 +177,15 @@ fuzz-merge:
 
 # Benchmarks, then start-up and memory against the floor program under Xvfb, the pace on X11
 # and on Wayland (sway) and the CPU share at the start pace on sway, then the web page in
-# headless Chromium and Firefox beside the desktop window; see BENCHMARKS.md.
+# headless Chromium and Firefox beside the desktop window; then the plots of docs/benchmarks.md
+# drawn anew from the figures of this run.
 bench: build web bench-deps node_modules/.package-lock.json
 	$(BUILD_DIR)/bin/valvetrain-bench --startup-runs=10 --pause-lateness --sessions \
 	  --json=$(BUILD_DIR)/bench.json
-	VALVETRAIN_PAGE=$(WEB_DIR)/valvetrain.html VALVETRAIN_BIN=$(BUILD_DIR)/bin node web/page_bench.mjs
+	VALVETRAIN_PAGE=$(WEB_DIR)/valvetrain.html VALVETRAIN_BIN=$(BUILD_DIR)/bin \
+	  VALVETRAIN_PAGE_JSON=$(BUILD_DIR)/page_bench.json node web/page_bench.mjs
+	python3 bench/plot_bench.py --bench $(BUILD_DIR)/bench.json \
+	  --page $(BUILD_DIR)/page_bench.json --out docs
 
 # A Debian package in build/package/.
 package: build

@@ -133,7 +133,7 @@ TEST_F(ExportTest, TheReadmesAnimationIsCurrent) {
       << "  build/bin/valvetrain-frames --gif docs/valvetrain.gif";
 }
 
-TEST_F(ExportTest, TheReadmesContactSheetIsCurrent) {
+TEST_F(ExportTest, TheDocsContactSheetIsCurrent) {
   // Pixels, not bytes: another zlib may deflate the same picture differently.
   const std::optional<GreyImage> committed =
       DecodeGreyPng(Contents(fs::path(VALVETRAIN_SOURCE_DIR) / "docs" / "frames.png"));
@@ -143,7 +143,7 @@ TEST_F(ExportTest, TheReadmesContactSheetIsCurrent) {
   for (size_t i = 0; same && i < sheet.black.size(); ++i) {
     same = committed->grey[i] == (sheet.black[i] ? 0 : 255);
   }
-  EXPECT_TRUE(same) << "the pictures changed: refresh the README's sheet with\n"
+  EXPECT_TRUE(same) << "the pictures changed: refresh the sheet docs/exporter.md shows with\n"
                     << "  build/bin/valvetrain-frames /tmp/frames --sheet docs/frames.png";
 }
 

@@ -2,13 +2,17 @@
 // private Xvfb server, all in one run, each against its goal where it has one:
 //   VALVETRAIN_PAGE=build/web/valvetrain.html VALVETRAIN_BIN=build/bin node web/page_bench.mjs
 // VALVETRAIN_ENGINES=firefox (or chromium) for one engine; VALVETRAIN_PAGE_FIGURES=startup for
-// the page's start-up figures alone (no desktop, no X server).
+// the page's start-up figures alone (no desktop, no X server). The figures also go to
+// VALVETRAIN_PAGE_JSON (build/page_bench.json beside VALVETRAIN_BIN's build by default), one
+// object each: figure, value, unit, goal, met, and where they apply program ("page" or
+// "desktop"), engine, k (the pause count asked for) and k_reached; bench/plot_bench.py draws
+// them.
 // The desktop: `valvetrain-bench --benchmark_filter=BM_PassAt` on Qt's xcb platform for its
 // passes a second, and the program itself for its CPU share at the slowest pointer pace.
 import { execFileSync, spawn } from 'node:child_process';
 import { mkdtempSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { dirname, join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 
 import { kEngines, LaunchBrowser, OpenPage } from './browser.mjs';
@@ -17,6 +21,7 @@ const pagePath = process.env.VALVETRAIN_PAGE ?? 'build/web/valvetrain.html';
 const bin = process.env.VALVETRAIN_BIN ?? 'build/bin';
 const engines = (process.env.VALVETRAIN_ENGINES ?? kEngines.join(',')).split(',');
 const startupOnly = process.env.VALVETRAIN_PAGE_FIGURES === 'startup';
+const jsonPath = process.env.VALVETRAIN_PAGE_JSON ?? join(dirname(bin), 'page_bench.json');
 const url = pathToFileURL(pagePath).href;
 const kCaption = 'Korvane In3Lifts SpaceBar+-/*mouse,. ESC';
 const kCpuSeconds = 10;
@@ -24,8 +29,13 @@ const kSettleSeconds = 3;  // after a page opens, before its CPU share is measur
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const rows = [];
-const row = (figure, value, goal = '', met = undefined) =>
+const figures = [];
+// A row of the printed table; `data` (figure, value, unit and where it applies program, engine,
+// k, k_reached), when given, also goes to the JSON file with the row's goal.
+const row = (figure, value, goal = '', met = undefined, data = undefined) => {
   rows.push([figure, value, goal, met === undefined ? '' : met ? 'met' : 'missed']);
+  if (data) figures.push({ ...data, goal, met: met ?? null });
+};
 const fixed = (v, digits = 0) => v.toLocaleString('en-US', { minimumFractionDigits: digits, maximumFractionDigits: digits });
 
 // The pause counts measured, each with the point of the surface's inner area (in its pixels)
@@ -252,16 +262,25 @@ async function Page(engine, desktop) {
   try {
     const { first, second, slot1 } = await StartUp(browser, url, true);
     const floor = await StartUp(browser, pathToFileURL(onePicture).href, false);
-    row(`${engine}: navigation start to first picture (median of 7)`, `${fixed(first, 1)} ms`, '<= 150 ms', first <= 150);
-    row(`${engine}:   the same for a page of one blank picture`, `${fixed(floor.first, 1)} ms`);
-    row(`${engine}: slot 1 after slot 0 (median of 7)`, `${fixed(second, 1)} ms`, '<= 50 ms', second <= 50);
-    row(`${engine}:   navigation start to slot 1 (median of 7)`, `${fixed(slot1, 1)} ms`);
+    const ms = (figure, value) => ({ figure, value, unit: 'ms', program: 'page', engine });
+    row(`${engine}: navigation start to first picture (median of 7)`, `${fixed(first, 1)} ms`, '<= 150 ms', first <= 150,
+        ms('navigation start to first picture', first));
+    row(`${engine}:   the same for a page of one blank picture`, `${fixed(floor.first, 1)} ms`, '', undefined,
+        ms('navigation start to first picture, one blank picture page', floor.first));
+    row(`${engine}: slot 1 after slot 0 (median of 7)`, `${fixed(second, 1)} ms`, '<= 50 ms', second <= 50,
+        ms('slot 1 after slot 0', second));
+    row(`${engine}:   navigation start to slot 1 (median of 7)`, `${fixed(slot1, 1)} ms`, '', undefined,
+        ms('navigation start to slot 1', slot1));
     const paint = await FirstPaints(browser);
     row(`${engine}: first contentful paint (median of ${kPaintLoads}, in turn with a one-picture page)`,
-        `${fixed(paint.page, 1)} ms`, '<= one-picture page + 20 ms', paint.page <= paint.one + 20);
-    row(`${engine}:   the same for a page of one black-and-white picture`, `${fixed(paint.one, 1)} ms`);
-    row(`${engine}:   the same with the page's styles, caption and controls`, `${fixed(paint.withText, 1)} ms`);
-    row(`${engine}:   the same for the page without its program`, `${fixed(paint.withoutProgram, 1)} ms`);
+        `${fixed(paint.page, 1)} ms`, '<= one-picture page + 20 ms', paint.page <= paint.one + 20,
+        ms('first contentful paint', paint.page));
+    row(`${engine}:   the same for a page of one black-and-white picture`, `${fixed(paint.one, 1)} ms`, '', undefined,
+        ms('first contentful paint, one-picture page', paint.one));
+    row(`${engine}:   the same with the page's styles, caption and controls`, `${fixed(paint.withText, 1)} ms`, '', undefined,
+        ms('first contentful paint, one-picture page with styles and text', paint.withText));
+    row(`${engine}:   the same for the page without its program`, `${fixed(paint.withoutProgram, 1)} ms`, '', undefined,
+        ms('first contentful paint, page without its program', paint.withoutProgram));
     if (startupOnly) return;
 
     // The start pace's CPU share against an idle page's.
@@ -275,9 +294,12 @@ async function Page(engine, desktop) {
     session = await OpenPage(browser, everySecond, { pictures: false });
     const bareStart = await CpuShare(BrowserProcesses);
     await session.close();
+    const share = (figure, value, k) => ({ figure, value, unit: '', program: 'page', engine, ...(k === undefined ? {} : { k }) });
     row(`${engine}: CPU share at the start pace (${kCpuSeconds} s)`, `${fixed(start, 3)} (idle page ${fixed(idle, 3)})`,
-        '<= 2 x idle page', start <= 2 * Math.max(idle, 0.001));
-    row(`${engine}:   the same for a canvas with a new picture every second`, `${fixed(bareStart, 3)}`);
+        '<= 2 x idle page', start <= 2 * Math.max(idle, 0.001), share('CPU share', start, 1000000));
+    figures.push({ ...share('CPU share, idle page', idle), goal: '', met: null });
+    row(`${engine}:   the same for a canvas with a new picture every second`, `${fixed(bareStart, 3)}`, '', undefined,
+        share('CPU share, canvas with a new picture every second', bareStart));
 
     session = await OpenPage(browser, url, { pictures: false });
     await session.page.waitForFunction(() => window.shownPictures.length >= 2);
@@ -288,7 +310,8 @@ async function Page(engine, desktop) {
       const goal = k >= 1000 ? '0.99 .. 1.02' : k === 0 ? '>= desktop' : '';
       const met = k >= 1000 ? ratio >= 0.99 && ratio <= 1.02 : k === 0 ? rate >= desk : undefined;
       row(`${engine}: passes per second, k = ${fixed(k)} (k = ${fixed(got, 1)} reached)`,
-          `${fixed(rate)} /s, pass / (k+1) us ${fixed(ratio, 3)}; desktop ${desk === undefined ? '?' : fixed(desk)} /s`, goal, met);
+          `${fixed(rate)} /s, pass / (k+1) us ${fixed(ratio, 3)}; desktop ${desk === undefined ? '?' : fixed(desk)} /s`, goal, met,
+          { figure: 'passes per second', value: rate, unit: '/s', program: 'page', engine, k, k_reached: got });
     }
     // The pointer is at the slowest spot now.
     const slow = await CpuShare(BrowserProcesses);
@@ -297,15 +320,17 @@ async function Page(engine, desktop) {
     const bare = await CpuShare(BrowserProcesses);
     await session.close();
     row(`${engine}: CPU share at k = 16,156 (${kCpuSeconds} s)`, `${fixed(slow, 3)} (desktop ${fixed(desktop.cpu, 3)})`,
-        '<= 2 x desktop', slow <= 2 * desktop.cpu);
-    row(`${engine}:   the same for a canvas with a new picture every frame`, `${fixed(bare, 3)}`);
+        '<= 2 x desktop', slow <= 2 * desktop.cpu, share('CPU share', slow, 16156));
+    row(`${engine}:   the same for a canvas with a new picture every frame`, `${fixed(bare, 3)}`, '', undefined,
+        share('CPU share, canvas with a new picture every frame', bare));
   } finally {
     await browser.close();
   }
 }
 
 const bytes = statSync(pagePath).size;
-row('page size', `${fixed(bytes / 1024, 1)} KB`, '<= 150 KB', bytes <= 150 * 1024);
+row('page size', `${fixed(bytes / 1024, 1)} KB`, '<= 150 KB', bytes <= 150 * 1024,
+    { figure: 'page size', value: bytes / 1024, unit: 'KB', program: 'page' });
 try {
   if (startupOnly) {
     for (const engine of engines) await Page(engine, {});
@@ -313,6 +338,10 @@ try {
     const x = await StartX();
     try {
       const desktop = await Desktop(x.display);
+      for (const [k, rate] of Object.entries(desktop).filter(([key]) => /^\d+$/.test(key))) {
+        figures.push({ figure: 'passes per second', value: rate, unit: '/s', program: 'desktop', k: Number(k), goal: '', met: null });
+      }
+      figures.push({ figure: 'CPU share', value: desktop.cpu, unit: '', program: 'desktop', k: 16156, goal: '', met: null });
       for (const engine of engines) await Page(engine, desktop);
     } finally {
       x.stop();
@@ -327,3 +356,5 @@ const line = (r) => `| ${r.map((cell, c) => cell.padEnd(widths[c])).join(' | ')}
 console.log(line(['Figure', 'Value', 'Goal', '']));
 console.log(line(widths.map((w) => '-'.repeat(w))));
 for (const r of rows) console.log(line(r));
+writeFileSync(jsonPath, `${JSON.stringify(figures, null, 1)}\n`);
+console.log(`\nwritten to ${jsonPath}`);
