@@ -22,7 +22,8 @@ WEB_PACKAGES := emscripten binaryen node-acorn nodejs
 # plugin; KDE Plasma's KWin, on Wayland with its Breeze decorations (Python's D-Bus client for
 # its scripts and screenshots) and on X11; each session's own D-Bus session bus and
 # accessibility bus, as a desktop session has, and Python's AT-SPI client to read the
-# program's accessibility tree; the system-call trace, the package's and the manual pages'
+# program's accessibility tree, and the screen reader Orca with speech-dispatcher (its speech
+# written down through the generic module, its sound to a null ALSA device); the system-call trace, the package's and the manual pages'
 # checks, the metadata validators, the browser tests, and gnuplot for the test of the
 # benchmarks' plots.
 TEST_PACKAGES := qt6-qpa-plugins qt6-wayland xvfb openbox xdotool x11-xkb-utils \
@@ -31,7 +32,7 @@ TEST_PACKAGES := qt6-qpa-plugins qt6-wayland xvfb openbox xdotool x11-xkb-utils 
                  gnome-shell gir1.2-gdkpixbuf-2.0 libxkbcommon0 util-linux strace file \
                  kwin-wayland kwin-x11 kwin-style-breeze \
                  desktop-file-utils appstream lintian man-db groff-base nodejs chromium firefox-esr \
-                 python3 gnuplot-nox
+                 python3 gnuplot-nox orca speech-dispatcher speech-dispatcher-espeak-ng
 # The benchmarks' GIF comparison, the X11 and sway sessions they run the window in (with their
 # buses), the browsers they run the page in, and gnuplot, which draws their plots; the CPU hog
 # of `make test-stress`.

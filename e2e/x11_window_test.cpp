@@ -29,7 +29,8 @@ class X11WindowTest : public ProgramTest {
     int darkest = 255;
     for (std::uint32_t pixel : strip.pixels) {
       darkest = std::min<int>(
-          darkest, static_cast<int>(((pixel >> 16) & 0xFF) + ((pixel >> 8) & 0xFF) + (pixel & 0xFF)) / 3);
+          darkest,
+          static_cast<int>(((pixel >> 16) & 0xFF) + ((pixel >> 8) & 0xFF) + (pixel & 0xFF)) / 3);
     }
     return darkest;
   }

@@ -143,8 +143,14 @@ std::vector<std::string> EnvironmentWith(const std::vector<std::string>& overrid
     for (const std::string& o : overrides) replaced = replaced || name_of(o) == name_of(entry);
     if (!replaced) env.push_back(entry);
   }
-  for (const std::string& o : overrides) {
-    if (o.find('=') != std::string::npos) env.push_back(o);
+  // A name given more than once takes its last value, or is removed by its last mention.
+  for (std::size_t i = 0; i < overrides.size(); ++i) {
+    const std::string& o = overrides[i];
+    bool later = false;
+    for (std::size_t j = i + 1; j < overrides.size(); ++j) {
+      later = later || name_of(overrides[j]) == name_of(o);
+    }
+    if (!later && o.find('=') != std::string::npos) env.push_back(o);
   }
   return env;
 }

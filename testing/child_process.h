@@ -48,7 +48,8 @@ class ChildProcess {
   int signal_ = 0;
 };
 
-// The environment of this process with `overrides` ("NAME=value", or "NAME" to remove).
+// The environment of this process with `overrides` ("NAME=value", or "NAME" to remove); of
+// several overrides of one name, the last holds.
 std::vector<std::string> EnvironmentWith(const std::vector<std::string>& overrides);
 
 // How a command run to its end went: its exit status (-1 if it did not end in time or died by

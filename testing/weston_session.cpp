@@ -222,9 +222,7 @@ bool WestonSession::MoveTo(WindowId /*window*/, int x, int y) {
   return PointerAt(placement_.inner.x + x, placement_.inner.y + y);
 }
 
-bool WestonSession::LineUpPointers() {
-  return PointerAt(0, 0) && ParkPointer();
-}
+bool WestonSession::LineUpPointers() { return PointerAt(0, 0) && ParkPointer(); }
 
 bool WestonSession::ParkPointer() { return PointerAt(kScreenWidth - 1, kScreenHeight - 1); }
 

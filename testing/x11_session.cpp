@@ -309,11 +309,10 @@ Capture XSession::CaptureArea(WindowId window, int x, int y, int width, int heig
 WindowId XSession::OpenOtherWindow(int x, int y, int width, int height) {
   const xcb_window_t window = xcb_generate_id(connection_);
   const std::uint32_t background = 0x808080;
-  xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window, root_,
-                    static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
-                    static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height), 0,
-                    XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXEL,
-                    &background);
+  xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window, root_, static_cast<std::int16_t>(x),
+                    static_cast<std::int16_t>(y), static_cast<std::uint16_t>(width),
+                    static_cast<std::uint16_t>(height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                    XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXEL, &background);
   // WM_NORMAL_HINTS with the position the user asked for, which window managers keep.
   std::array<std::uint32_t, 18> hints{};
   constexpr std::uint32_t kUserPosition = 1u << 0;

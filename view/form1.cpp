@@ -71,7 +71,10 @@ int Form1::Exec() {
 
 void Form1::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
-  if (event->type() == QEvent::ActivationChange && isActiveWindow()) start_ = true;
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+    start_ = true;
+    TellActivation();
+  }
   if (event->type() == QEvent::WindowStateChange && frame_ != WindowFrame::kOwnCaptionBar) {
     if (isFullScreen()) {
       // Through the native window: QWidget::resize() would drop the fullscreen state.
@@ -81,6 +84,10 @@ void Form1::changeEvent(QEvent* event) {
       setFixedSize(kClientWidth, kClientHeight);
     }
   }
+}
+
+void Form1::TellActivation() {
+  if (isActiveWindow()) SendActivationAndFocus(*this, *picture1_);
 }
 
 void Form1::resizeEvent(QResizeEvent* event) {

@@ -1,6 +1,7 @@
 // The program's one window on Qt: the drawing surface and the animation window it shows.
 #pragma once
 
+#include <QTimer>
 #include <QWidget>
 #include <chrono>
 #include <optional>
@@ -9,6 +10,7 @@
 #include "view/caption_bar.h"
 #include "view/display_connection.h"
 #include "view/picture1.h"
+#include "view/screen_reader_events.h"
 #include "view/window_frame.h"
 
 namespace valvetrain {
@@ -60,12 +62,19 @@ class Form1 final : public QWidget, private WindowToolkit {
   void HandleEvents() override;
   void Describe(const std::string& sentence) override;
 
+  // Tells a screen reader which window is active and that the surface has the focus: the
+  // toolkit's own events may be missing at start-up.
+  void TellActivation();
+
   AnimationWindow window_;
   DisplayConnection display_;
   WindowFrame frame_;
   Picture1* picture1_;                 // owned by Qt's parent chain
   CaptionBar* caption_bar_ = nullptr;  // the same
   bool start_ = false;                 // first activation, or on screen long enough without it
+  // Once Qt's accessibility bridge has finished turning on.
+  AssistiveTechnologyWatch screen_reader_watch_{
+      [this] { QTimer::singleShot(0, this, [this] { TellActivation(); }); }};
 };
 
 }  // namespace valvetrain

@@ -12,6 +12,7 @@
 
 #include "frames/picture_pixels.h"
 #include "input/keyboard.h"
+#include "view/screen_reader_events.h"
 #include "view/surface_accessible.h"
 
 namespace valvetrain {
@@ -72,6 +73,7 @@ Picture1::Picture1(QWidget* parent, SurfaceInput& input) : QFrame(parent), input
 // Qt tells assistive technology of the new description itself.
 void Picture1::Describe(const std::string& sentence) {
   setAccessibleDescription(QString::fromStdString(sentence));
+  SendDescriptionChanged(*this);
 }
 
 void Picture1::SetPicture(const FramePicture* picture) {

@@ -27,7 +27,8 @@ namespace valvetrain {
 //   the pointer entering the surface, at the spot where it entered.
 //
 // To assistive technology it is an animation named kSurfaceName whose description is the state
-// in words (view/surface_accessible.h); a new description is an accessibility event.
+// in words (view/surface_accessible.h); a new description is an accessibility event, sent
+// with its text as screen readers speak it (view/screen_reader_events.h).
 class Picture1 final : public QFrame {
  public:
   Picture1(QWidget* parent, SurfaceInput& input);
