@@ -3,9 +3,11 @@
 #include <chrono>
 #include <optional>
 #include <sstream>
+#include <thread>
 
 #include "bench/startup_comparison.h"
 #include "testing/display_session.h"
+#include "testing/screen_reader.h"
 #include "testing/session_bus.h"
 
 namespace valvetrain {
@@ -44,6 +46,63 @@ AccessibilityAnswers TimeAccessibilityCalls(const std::string& program, const st
   }
   answers.cpu_share = used / elapsed;
   return answers;
+}
+
+std::vector<double> TimeSpokenChanges(const std::string& program, int changes) {
+  std::vector<double> delays;
+  const auto session = harness::StartSession(harness::SessionKind::kX11);
+  if (!session->ParkPointer()) return delays;
+  std::optional<harness::ScreenReader> reader;
+  try {
+    reader.emplace(*session);
+  } catch (const std::exception&) {
+    return delays;
+  }
+  harness::ChildProcess process = session->Start({program});
+  const harness::WindowId window =
+      session->WaitForWindow("Korvane In3Lifts SpaceBar+-/*mouse,. ESC", std::chrono::seconds(10));
+  if (window == 0 || reader->WaitFor("Valve train animation.", 0, std::chrono::seconds(30)) < 0) {
+    return delays;
+  }
+  auto picture = [&] { return session->CaptureArea(window, 2, 2, 200, 400).pixels; };
+  // The picture after `before`, and when it was seen; empty after 10 s.
+  auto next_picture = [&](const std::vector<std::uint32_t>& before) {
+    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    for (;;) {
+      std::vector<std::uint32_t> now = picture();
+      if (now != before || Clock::now() > deadline) {
+        return std::make_pair(now == before ? std::vector<std::uint32_t>{} : now,
+                              std::chrono::system_clock::now());
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    }
+  };
+  // Past the start: the first picture change, and what Orca says of the start.
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  std::vector<std::uint32_t> shown = next_picture(picture()).first;
+  for (int i = 0; i < changes && !shown.empty(); ++i) {
+    const std::size_t heard = reader->Spoken().size();
+    if (!session->Key("space")) break;
+    const auto [changed, seen] = next_picture(shown);
+    shown = changed;
+    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    std::optional<double> delay;
+    while (!delay && Clock::now() < deadline) {
+      const std::vector<harness::ScreenReader::Utterance> spoken = reader->Spoken();
+      for (std::size_t j = heard; j < spoken.size() && !delay; ++j) {
+        if (spoken[j].text.rfind("Lift setting ", 0) == 0) {
+          delay = std::chrono::duration<double, std::milli>(spoken[j].at - seen).count();
+        }
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (!delay) return {};
+    delays.push_back(*delay);
+    // The next key after this picture's pause has begun.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  process.Kill();
+  return delays;
 }
 
 }  // namespace valvetrain

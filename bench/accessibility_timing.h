@@ -19,4 +19,12 @@ struct AccessibilityAnswers {
 AccessibilityAnswers TimeAccessibilityCalls(const std::string& program, const std::string& reader,
                                             int calls);
 
+// Starts `program` at its start pace in an X11 session (Xvfb with openbox) with Orca running
+// (testing/screen_reader.h), then presses Space `changes` times, each after the picture it
+// changed has been seen: for each, the time from seeing the picture that shows the new lift
+// setting on screen (the screen polled every few milliseconds) to the moment Orca handed the
+// new state sentence to speech, in ms. Empty when the session, Orca or the window fails, or a
+// change goes unspoken.
+std::vector<double> TimeSpokenChanges(const std::string& program, int changes);
+
 }  // namespace valvetrain

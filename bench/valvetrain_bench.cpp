@@ -321,6 +321,13 @@ int main(int argc, char** argv) {
                      answered && most <= 100});
     goals.push_back({"CPU share at the start pace while they are made", answers.cpu_share, "",
                      "<= 0.02", answers.cpu_share >= 0 && answers.cpu_share <= 0.02});
+    const std::vector<double> spoken = valvetrain::TimeSpokenChanges(folder + "/valvetrain", 10);
+    const bool all_spoken = spoken.size() == 10;
+    const double slowest = all_spoken ? *std::max_element(spoken.begin(), spoken.end()) : 0;
+    goals.push_back({"picture of a change to Orca's speech of it, median of 10", Median(spoken),
+                     "ms", all_spoken ? "<= 150" : "spoken", all_spoken && Median(spoken) <= 150});
+    goals.push_back({"picture of a change to Orca's speech of it, slowest of 10", slowest, "ms",
+                     "<= 150", all_spoken && slowest <= 150});
   }
 
   if (sessions) {

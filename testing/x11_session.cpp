@@ -183,7 +183,7 @@ bool XSession::Key(const std::string& key) { return Run({"xdotool", "key", key})
 
 bool XSession::MoveTo(WindowId window, int x, int y) {
   return Run({"xdotool", "mousemove", "--window", std::to_string(window), std::to_string(x),
-              std::to_string(y + ContentTop())});
+              std::to_string(y + ContentTop(window))});
 }
 
 bool XSession::ParkPointer() { return Run({"xdotool", "mousemove", "1023", "767"}); }
@@ -278,21 +278,21 @@ Geometry XSession::WindowGeometry(WindowId window) {
   auto reply =
       Own(xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr));
   if (!reply) return {};
-  return {reply->x, reply->y + ContentTop(), reply->width, reply->height - ContentTop()};
+  return {reply->x, reply->y + ContentTop(window), reply->width, reply->height - ContentTop(window)};
 }
 
 Geometry XSession::RootPosition(WindowId window) {
   auto reply = Own(xcb_translate_coordinates_reply(
       connection_, xcb_translate_coordinates(connection_, window, root_, 0, 0), nullptr));
   if (!reply) return {};
-  return {reply->dst_x, reply->dst_y + ContentTop(), 0, 0};
+  return {reply->dst_x, reply->dst_y + ContentTop(window), 0, 0};
 }
 
 Capture XSession::CaptureArea(WindowId window, int x, int y, int width, int height) {
   auto reply = Own(xcb_get_image_reply(
       connection_,
       xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, window, static_cast<std::int16_t>(x),
-                    static_cast<std::int16_t>(y + ContentTop()), static_cast<std::uint16_t>(width),
+                    static_cast<std::int16_t>(y + ContentTop(window)), static_cast<std::uint16_t>(width),
                     static_cast<std::uint16_t>(height), ~0u),
       nullptr));
   Capture capture;
@@ -304,6 +304,15 @@ Capture XSession::CaptureArea(WindowId window, int x, int y, int width, int heig
   capture.pixels.reserve(static_cast<size_t>(width) * height);
   for (int i = 0; i < width * height; ++i) capture.pixels.push_back(data[i] & 0xFFFFFF);
   return capture;
+}
+
+int XSession::ContentTop(WindowId window) {
+  if (!window_manager_) return 0;
+  // flags, functions, decorations, ...
+  const std::vector<std::uint32_t> hints = Property32(window, "_MOTIF_WM_HINTS");
+  constexpr std::uint32_t kUseDecorations = 1u << 1;
+  const bool undecorated = hints.size() >= 3 && (hints[0] & kUseDecorations) && hints[2] == 0;
+  return undecorated ? 20 : 0;
 }
 
 WindowId XSession::OpenOtherWindow(int x, int y, int width, int height) {

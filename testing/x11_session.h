@@ -85,9 +85,9 @@ class XSession final : public DisplaySession {
   bool window_manager_ = false;
   bool kwin_ = false;
   // Under openbox and KWin the program draws its own caption strip, 20 pixels at the top of its
-  // window: window coordinates here start below it, as on the Wayland sessions where it draws
-  // one.
-  int ContentTop() const { return window_manager_ ? 20 : 0; }
+  // window, and asks to be left undecorated (_MOTIF_WM_HINTS): window coordinates here start
+  // below the strip of such a window, as on the Wayland sessions where it draws one.
+  int ContentTop(WindowId window);
   ChildProcess shortcuts_;  // KWin's global shortcut service
   std::unique_ptr<KWinClient> kwin_client_;
   xcb_connection_t* connection_ = nullptr;

@@ -67,13 +67,13 @@ Picture1::Picture1(QWidget* parent, SurfaceInput& input) : QFrame(parent), input
   setMouseTracking(true);
   setAttribute(Qt::WA_InputMethodEnabled);
   InstallSurfaceAccessibility();
+  SendDescriptionChangesWithTheirText();
   setAccessibleName(QString::fromLatin1(kSurfaceName));
 }
 
 // Qt tells assistive technology of the new description itself.
 void Picture1::Describe(const std::string& sentence) {
   setAccessibleDescription(QString::fromStdString(sentence));
-  SendDescriptionChanged(*this);
 }
 
 void Picture1::SetPicture(const FramePicture* picture) {

@@ -1,6 +1,9 @@
 #include "view/screen_reader_events.h"
 
+#include <QtGui/private/qguiapplication_p.h>
 #include <QtGui/private/qspiaccessiblebridge_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
 
 #include <QAccessible>
 #include <QDBusConnection>
@@ -28,7 +31,11 @@ QString PathOf(QObject& object) {
 // An AT-SPI event: its kind's detail, two numbers, the data, and no further properties.
 bool Send(const QString& path, const char* interface, const char* member, const QString& detail,
           int detail1, const QVariant& data) {
-  QSpiAccessibleBridge* bridge = QSpiAccessibleBridge::instance();
+  // The platform's accessibility is the AT-SPI bridge only where Qt speaks AT-SPI.
+  QPlatformIntegration* platform = QGuiApplicationPrivate::platformIntegration();
+  auto* bridge = platform != nullptr
+                     ? dynamic_cast<QSpiAccessibleBridge*>(platform->accessibility())
+                     : nullptr;
   if (bridge == nullptr || path.isEmpty()) return false;
   QDBusMessage event =
       QDBusMessage::createSignal(path, QLatin1String(interface), QLatin1String(member));
@@ -36,12 +43,36 @@ bool Send(const QString& path, const char* interface, const char* member, const 
   return bridge->dBusConnection().send(event);
 }
 
+QAccessible::UpdateHandler previous_handler = nullptr;
+
+// What the toolkit does with an accessibility event, but for a description change.
+void Update(QAccessibleEvent* event) {
+  if (event->type() == QAccessible::DescriptionChanged) {
+    QAccessibleInterface* accessible = event->accessibleInterface();
+    if (QAccessible::isActive() && accessible != nullptr && event->object() != nullptr) {
+      Send(PathOf(*event->object()), kObjectEvents, "PropertyChange",
+           QStringLiteral("accessible-description"), 0, accessible->text(QAccessible::Description));
+    }
+    return;
+  }
+  if (previous_handler != nullptr) {
+    previous_handler(event);
+    return;
+  }
+  QPlatformIntegration* platform = QGuiApplicationPrivate::platformIntegration();
+  if (platform != nullptr && platform->accessibility() != nullptr) {
+    platform->accessibility()->notifyAccessibilityUpdate(event);
+  }
+}
+
 }  // namespace
 
-void SendDescriptionChanged(QWidget& widget) {
-  if (!QAccessible::isActive()) return;
-  Send(PathOf(widget), kObjectEvents, "PropertyChange", QStringLiteral("accessible-description"), 0,
-       widget.accessibleDescription());
+void SendDescriptionChangesWithTheirText() {
+  static const bool installed = [] {
+    previous_handler = QAccessible::installUpdateHandler(Update);
+    return true;
+  }();
+  (void)installed;
 }
 
 void SendActivationAndFocus(QWidget& window, QWidget& focused) {

@@ -12,10 +12,12 @@ class QWidget;
 
 namespace valvetrain {
 
-// Sends object:property-change:accessible-description for `widget` with its description as the
-// event's data, on the toolkit's own connection to the accessibility bus, as a screen reader
-// speaks it. Does nothing while no assistive technology listens, or off AT-SPI.
-void SendDescriptionChanged(QWidget& widget);
+// From now on, a changed description goes to the accessibility bus as
+// object:property-change:accessible-description with the new text as the event's data, on the
+// toolkit's own connection, as screen readers speak it, in place of the toolkit's own event
+// (one event a change); every other accessibility event goes its usual way. Once is enough;
+// more calls do nothing.
+void SendDescriptionChangesWithTheirText();
 
 // Sends what a screen reader needs to know that `window` is the active window and `focused`,
 // one of its widgets, has the keyboard focus: window:activate with the window's title, then
