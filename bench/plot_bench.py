@@ -29,8 +29,15 @@ import sys
 # One colour per series in turn; the desktop's series take the greys.
 ENGINE_COLOURS = ['#1f77b4', '#d62728', '#2ca02c', '#9467bd', '#ff7f0e', '#8c564b']
 DESKTOP_COLOURS = ['#000000', '#555555', '#888888', '#aaaaaa']
-TERMINAL = ("set terminal svg size {w},{h} fixed name '{name}' noenhanced font 'sans,11' "
-            "background '#ffffff'")
+
+
+def Preamble(width, height, name, out):
+    """The lines every plot starts with: an SVG of `width` x `height` written to `out`."""
+    return [f"set terminal svg size {width},{height} fixed name '{name}' noenhanced "
+            "font 'sans,11' background '#ffffff'",
+            f'set output {Quoted(out)}',
+            'set encoding utf8']
+
 
 SESSION_PACE = re.compile(r'^passes per second, k=(\d+), (.+)$')
 
@@ -130,9 +137,7 @@ def PacePlot(bench, page, out):
         bottom.append(f'$pace{i} using 1:($1 >= 100 ? $3 : NaN) with linespoints {style} notitle')
     most = max(k for _, _, points in series for k, _, _ in points)
     return '\n'.join(blocks + [
-        TERMINAL.format(w=760, h=720, name='pace'),
-        f'set output {Quoted(out)}',
-        'set encoding utf8',
+        *Preamble(760, 720, 'pace', out),
         'set multiplot layout 2,1 title "Pace against the pause count k"',
         'set logscale xy', 'set grid', 'set key top right',
         f'set xrange [0.8:{(most + 1) * 2}]',
@@ -186,9 +191,7 @@ def FirstPaintPlot(page, out):
         tics.append(f'{Quoted(Title(e))} {i * width + (len(PAINTS) - 1) / 2}')
     top = max(v for (e, f), v in value.items() if e in engines and f.startswith('first contentful'))
     return '\n'.join(blocks + [
-        TERMINAL.format(w=760, h=440, name='first_paint'),
-        f'set output {Quoted(out)}',
-        'set encoding utf8',
+        *Preamble(760, 440, 'first_paint', out),
         'set title "First contentful paint, the page beside its floors (medians)"',
         'set style fill solid 0.9 border -1', 'set boxwidth 0.85',
         f'set xrange [-1:{len(engines) * width - 1}]', f'set yrange [0:{top * 1.3}]',
@@ -246,9 +249,7 @@ def CpuPlot(bench, page, out):
         plots.append(f"$cpu{i} using 1:2 with linespoints lc rgb '{colour}' dt {dash} lw 1.5 "
                      f'pt {7 if dash == 1 else 6} ps 0.8 title {Quoted(title)}')
     return '\n'.join(blocks + [
-        TERMINAL.format(w=760, h=480, name='cpu_share'),
-        f'set output {Quoted(out)}',
-        'set encoding utf8',
+        *Preamble(760, 480, 'cpu_share', out),
         'set title "CPU share against the pace (the whole program or browser, 10 s)"',
         'set logscale xy', 'set grid', 'set xrange [0.5:150]',
         f'set yrange [{min(shares) / 2}:{max(shares) * 3}]',
