@@ -32,7 +32,7 @@ TEST_PACKAGES := qt6-qpa-plugins qt6-wayland xvfb openbox xdotool x11-xkb-utils 
                  gnome-shell gir1.2-gdkpixbuf-2.0 libxkbcommon0 util-linux strace file \
                  kwin-wayland kwin-x11 kwin-style-breeze \
                  desktop-file-utils appstream lintian man-db groff-base nodejs chromium firefox-esr \
-                 python3 gnuplot-nox orca speech-dispatcher speech-dispatcher-espeak-ng
+                 python3 gnuplot-nox orca speech-dispatcher speech-dispatcher-espeak-ng procps
 # The benchmarks' GIF comparison, the X11 and sway sessions they run the window in (with their
 # buses), the browsers they run the page in, and gnuplot, which draws their plots; the CPU hog
 # of `make test-stress`.

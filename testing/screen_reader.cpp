@@ -58,6 +58,11 @@ ScreenReader::ScreenReader(DisplaySession& session) {
     }
     std::this_thread::sleep_for(milliseconds(20));
   }
+  // Orca refuses to start beside another Orca of the same user, on any display.
+  if (CommandOutput({"pgrep", "-u", std::to_string(getuid()), "-x", "orca"}, EnvironmentWith({}),
+                    std::chrono::seconds(10))) {
+    throw std::runtime_error("another Orca of this user runs, and Orca runs once a user");
+  }
   orca_ = session.Start({"orca"}, environment);
   if (WaitFor("Screen reader on.", 0, std::chrono::seconds(60)) < 0) {
     throw std::runtime_error("Orca did not say it is on");

@@ -23,7 +23,8 @@ class ScreenReader {
 
   // Turns assistive technology on on the session's buses (which the session must have), starts
   // speech-dispatcher and Orca as clients of `session`, and returns once Orca has said it is
-  // on; throws std::runtime_error when it does not.
+  // on; throws std::runtime_error when it does not, or when another Orca of this user runs
+  // (Orca starts only once a user, whatever the display).
   explicit ScreenReader(DisplaySession& session);
   // Orca ignores SIGTERM: both are killed.
   ~ScreenReader();
