@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "controller/state_words.h"
 #include "frames/picture_pixels.h"
 #include "input/keyboard.h"
 #include "view/surface_accessible.h"
@@ -66,7 +67,7 @@ Picture1::Picture1(QWidget* parent, SurfaceInput& input) : QFrame(parent), input
   setMouseTracking(true);
   setAttribute(Qt::WA_InputMethodEnabled);
   InstallSurfaceAccessibility();
-  setAccessibleName(QString::fromLatin1(kSurfaceName));
+  setAccessibleName(QString::fromStdString(SurfaceName()));
 }
 
 // Qt tells assistive technology of the new description itself.

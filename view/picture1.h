@@ -26,8 +26,9 @@ namespace valvetrain {
 //     is held, as the window system reports it);
 //   the pointer entering the surface, at the spot where it entered.
 //
-// To assistive technology it is an animation named kSurfaceName whose description is the state
-// in words (view/surface_accessible.h); a new description is an accessibility event.
+// To assistive technology it is an animation named SurfaceName() whose description is the
+// state in words (view/surface_accessible.h), in the program's words; a new description is an
+// accessibility event.
 class Picture1 final : public QFrame {
  public:
   Picture1(QWidget* parent, SurfaceInput& input);

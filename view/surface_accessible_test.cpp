@@ -59,8 +59,8 @@ TEST_F(SurfaceAccessibleTest, AnAnimationNamedForWhatItShowsWithItsKeysAsHelp) {
   QAccessibleInterface* iface = Interface();
   ASSERT_NE(iface, nullptr);
   EXPECT_EQ(iface->role(), QAccessible::Animation);
-  EXPECT_EQ(iface->text(QAccessible::Name).toStdString(), kSurfaceName);
-  EXPECT_EQ(Description(), kStartingSentence);
+  EXPECT_EQ(iface->text(QAccessible::Name).toStdString(), SurfaceName());
+  EXPECT_EQ(Description(), StartingSentence());
   EXPECT_EQ(iface->text(QAccessible::Help).toStdString(), ControlsInWords());
   EXPECT_TRUE(iface->state().focusable);
   QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&form_);
