@@ -51,10 +51,10 @@ bool Backward(const ControllerState& state) {
 // The sentence for a cam that stands still.
 std::string StoppedPattern(bool manual, const Words& words) {
   if (manual) {
-    // TRANSLATORS: what a screen reader says of the animation in manual mode while the cam
-    // stands still. %1$d is the lift setting (1, 2 or 3), %2$d how many there are (3), %3$s
-    // the valve's lift at that setting ("largest lift", "middle lift" or "smallest lift").
     return words.Translate(
+        // TRANSLATORS: what a screen reader says of the animation in manual mode while the cam
+        // stands still. %1$d is the lift setting (1, 2 or 3), %2$d how many there are (3), %3$s
+        // the valve's lift at that setting ("largest lift", "middle lift" or "smallest lift").
         "Manual mode, lift setting %1$d of %2$d, %3$s, stopped: move the pointer down to step "
         "forward, up to step back.");
   }
@@ -67,43 +67,43 @@ std::string StoppedPattern(bool manual, const Words& words) {
 // The sentence for a cam that turns as fast as the screen shows pictures.
 std::string FastestPattern(bool manual, bool backward, const Words& words) {
   if (manual && backward) {
-    // TRANSLATORS: what a screen reader says of the animation in manual mode while the cam
-    // turns backward as fast as the screen shows pictures. %1$d is the lift setting (1, 2 or
-    // 3), %2$d how many there are (3), %3$s the valve's lift at that setting.
     return words.Translate(
+        // TRANSLATORS: what a screen reader says of the animation in manual mode while the cam
+        // turns backward as fast as the screen shows pictures. %1$d is the lift setting (1, 2 or
+        // 3), %2$d how many there are (3), %3$s the valve's lift at that setting.
         "Manual mode, lift setting %1$d of %2$d, %3$s, running backward, as fast as the screen "
         "shows: move the pointer down to step forward, up to step back.");
   }
   if (manual) {
-    // TRANSLATORS: what a screen reader says of the animation in manual mode while the cam
-    // turns forward as fast as the screen shows pictures. %1$d is the lift setting (1, 2 or
-    // 3), %2$d how many there are (3), %3$s the valve's lift at that setting.
     return words.Translate(
+        // TRANSLATORS: what a screen reader says of the animation in manual mode while the cam
+        // turns forward as fast as the screen shows pictures. %1$d is the lift setting (1, 2 or
+        // 3), %2$d how many there are (3), %3$s the valve's lift at that setting.
         "Manual mode, lift setting %1$d of %2$d, %3$s, running forward, as fast as the screen "
         "shows: move the pointer down to step forward, up to step back.");
   }
   if (backward) {
-    // TRANSLATORS: what a screen reader says of the animation while the cam turns backward as
-    // fast as the screen shows pictures. %1$d is the lift setting (1, 2 or 3), %2$d how many
-    // there are (3), %3$s the valve's lift at that setting.
     return words.Translate(
+        // TRANSLATORS: what a screen reader says of the animation while the cam turns backward as
+        // fast as the screen shows pictures. %1$d is the lift setting (1, 2 or 3), %2$d how many
+        // there are (3), %3$s the valve's lift at that setting.
         "Lift setting %1$d of %2$d, %3$s, running backward, as fast as the screen shows.");
   }
-  // TRANSLATORS: what a screen reader says of the animation while the cam turns forward as
-  // fast as the screen shows pictures. %1$d is the lift setting (1, 2 or 3), %2$d how many
-  // there are (3), %3$s the valve's lift at that setting.
   return words.Translate(
+      // TRANSLATORS: what a screen reader says of the animation while the cam turns forward as
+      // fast as the screen shows pictures. %1$d is the lift setting (1, 2 or 3), %2$d how many
+      // there are (3), %3$s the valve's lift at that setting.
       "Lift setting %1$d of %2$d, %3$s, running forward, as fast as the screen shows.");
 }
 
 // The sentence for a cam that turns at about `pictures` pictures a second.
 std::string PacedPattern(bool manual, bool backward, unsigned long pictures, const Words& words) {
   if (manual && backward) {
-    // TRANSLATORS: what a screen reader says of the animation in manual mode while the cam
-    // turns backward. %1$d is the lift setting (1, 2 or 3), %2$d how many there are (3), %3$s
-    // the valve's lift at that setting, %4$d about how many pictures the animation shows a
-    // second (1, 2, 4, 8, 15 or 30).
     return words.TranslatePlural(
+        // TRANSLATORS: what a screen reader says of the animation in manual mode while the cam
+        // turns backward. %1$d is the lift setting (1, 2 or 3), %2$d how many there are (3), %3$s
+        // the valve's lift at that setting, %4$d about how many pictures the animation shows a
+        // second (1, 2, 4, 8, 15 or 30).
         "Manual mode, lift setting %1$d of %2$d, %3$s, running backward, about %4$d picture a "
         "second: move the pointer down to step forward, up to step back.",
         "Manual mode, lift setting %1$d of %2$d, %3$s, running backward, about %4$d pictures a "
@@ -111,11 +111,11 @@ std::string PacedPattern(bool manual, bool backward, unsigned long pictures, con
         pictures);
   }
   if (manual) {
-    // TRANSLATORS: what a screen reader says of the animation in manual mode while the cam
-    // turns forward. %1$d is the lift setting (1, 2 or 3), %2$d how many there are (3), %3$s
-    // the valve's lift at that setting, %4$d about how many pictures the animation shows a
-    // second (1, 2, 4, 8, 15 or 30).
     return words.TranslatePlural(
+        // TRANSLATORS: what a screen reader says of the animation in manual mode while the cam
+        // turns forward. %1$d is the lift setting (1, 2 or 3), %2$d how many there are (3), %3$s
+        // the valve's lift at that setting, %4$d about how many pictures the animation shows a
+        // second (1, 2, 4, 8, 15 or 30).
         "Manual mode, lift setting %1$d of %2$d, %3$s, running forward, about %4$d picture a "
         "second: move the pointer down to step forward, up to step back.",
         "Manual mode, lift setting %1$d of %2$d, %3$s, running forward, about %4$d pictures a "
@@ -123,20 +123,20 @@ std::string PacedPattern(bool manual, bool backward, unsigned long pictures, con
         pictures);
   }
   if (backward) {
-    // TRANSLATORS: what a screen reader says of the animation while the cam turns backward.
-    // %1$d is the lift setting (1, 2 or 3), %2$d how many there are (3), %3$s the valve's lift
-    // at that setting, %4$d about how many pictures the animation shows a second (1, 2, 4, 8,
-    // 15 or 30).
     return words.TranslatePlural(
+        // TRANSLATORS: what a screen reader says of the animation while the cam turns backward.
+        // %1$d is the lift setting (1, 2 or 3), %2$d how many there are (3), %3$s the valve's lift
+        // at that setting, %4$d about how many pictures the animation shows a second (1, 2, 4, 8,
+        // 15 or 30).
         "Lift setting %1$d of %2$d, %3$s, running backward, about %4$d picture a second.",
         "Lift setting %1$d of %2$d, %3$s, running backward, about %4$d pictures a second.",
         pictures);
   }
-  // TRANSLATORS: what a screen reader says of the animation while the cam turns forward. %1$d
-  // is the lift setting (1, 2 or 3), %2$d how many there are (3), %3$s the valve's lift at
-  // that setting, %4$d about how many pictures the animation shows a second (1, 2, 4, 8, 15
-  // or 30).
   return words.TranslatePlural(
+      // TRANSLATORS: what a screen reader says of the animation while the cam turns forward. %1$d
+      // is the lift setting (1, 2 or 3), %2$d how many there are (3), %3$s the valve's lift at
+      // that setting, %4$d about how many pictures the animation shows a second (1, 2, 4, 8, 15
+      // or 30).
       "Lift setting %1$d of %2$d, %3$s, running forward, about %4$d picture a second.",
       "Lift setting %1$d of %2$d, %3$s, running forward, about %4$d pictures a second.", pictures);
 }
@@ -166,10 +166,10 @@ std::string StateSentence(const ControllerState& state, SpeedBand band, const Wo
 }
 
 std::string ControlsInWords(const Words& words) {
-  // TRANSLATORS: the help a screen reader reads for the animation, after the sentence that
-  // tells its state. "plus", "minus", "full stop" and "slash" are the characters + - . / typed
-  // on the keyboard; Space, Up, Down, Home and End are keys.
   return words.Translate(
+      // TRANSLATORS: the help a screen reader reads for the animation, after the sentence that
+      // tells its state. "plus", "minus", "full stop" and "slash" are the characters + - . / typed
+      // on the keyboard; Space, Up, Down, Home and End are keys.
       "Escape or a double-click quits. Keys: plus runs forward, minus runs backward, full stop "
       "steps forward, slash steps back, Space changes the lift setting, Up and Down go faster "
       "and slower, Home fastest, End back to the start pace; a click turns manual mode on or "
