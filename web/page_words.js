@@ -1,0 +1,99 @@
+// The page's words in its reader's language, chosen before anything shows: the language that
+// ?lang= names, or else the first of the browser's languages (navigator.languages) that the
+// page speaks; English, the messages as written, when it comes first or none is spoken. Sets
+// the document's lang and dir (right to left in Arabic), puts the page's own words in place and
+// looks up the program's messages for it (web/page_words.h). The catalogs are those of po/, as
+// the build compiled them into the page.
+var Words = (() => {
+  const N_ = (message) => message;  // marks a message for xgettext
+  // For each language: its direction, its plural rule (a Plural-Forms header) and its messages,
+  // a counted one as its list of plural forms.
+  const kCatalogs = @VALVETRAIN_CATALOGS@;
+
+  // The catalog a language tag (BCP 47, or a locale name as "de_DE") takes: the one of its
+  // language and region ("pt-BR": pt_BR), or of its language alone ("de-AT": de); Chinese in
+  // simplified characters (zh-CN, zh-SG, zh-Hans) takes zh_CN, in traditional ones none. 'en' for
+  // English, which every page speaks.
+  function CatalogOf(tag) {
+    const [language = '', ...rest] = tag.trim().replace(/_/g, '-').split('-');
+    const lower = language.toLowerCase();
+    if (lower === 'en') return 'en';
+    const subtags = rest.map((part) => part.toLowerCase());
+    if (lower === 'zh') {
+      const traditional = subtags.some((part) => ['hant', 'tw', 'hk', 'mo'].includes(part));
+      return traditional ? undefined : kCatalogs.zh_CN && 'zh_CN';
+    }
+    const region = subtags.find((part) => /^[a-z]{2}$|^[0-9]{3}$/.test(part));
+    const regional = region && `${lower}_${region.toUpperCase()}`;
+    if (regional && kCatalogs[regional]) return regional;
+    return kCatalogs[lower] ? lower : undefined;
+  }
+
+  const asked = new URLSearchParams(location.search).get('lang');
+  const tags = asked ? [asked] : navigator.languages?.length ? navigator.languages : [navigator.language ?? 'en'];
+  const name = tags.map(CatalogOf).find((found) => found !== undefined) ?? 'en';
+  const catalog = name === 'en' ? null : kCatalogs[name];
+  const messages = catalog?.messages ?? {};
+  document.documentElement.lang = name.replace('_', '-');
+  document.documentElement.dir = catalog?.dir ?? 'ltr';
+
+  // The translation of `message`, or the message itself.
+  const Translate = (message) => (typeof messages[message] === 'string' ? messages[message] : message);
+
+  // The page's own words: where each goes (an element, and an attribute of it or its text).
+  const kPageWords = [
+    // TRANSLATORS: the name a screen reader gives the drawing of the valve train.
+    ['#Picture1', 'aria-label', N_('Valve train animation')],
+    // TRANSLATORS: what kind of thing the drawing is, as a screen reader says after its name.
+    ['#Picture1', 'aria-roledescription', N_('animation')],
+    // TRANSLATORS: the web page's heading of the table of controls, opened with a click.
+    ['#controls > summary', null, N_('Controls')],
+    // TRANSLATORS: the heading of the first column of the table of controls: a key, keys or
+    // what the pointer does.
+    ['#controls thead th:first-child', null, N_('Input')],
+    // TRANSLATORS: the heading of the second column of the table of controls.
+    ['#controls thead th:last-child', null, N_('What it does')],
+    // TRANSLATORS: below the web page's table of controls. The Tab key moves the keyboard
+    // focus from one element of the page to the next.
+    ['#keys-where', null, N_('The keys work while the animation has the keyboard focus (a click on it or the Tab key puts it there), or while nothing else on the page has it.')],
+  ];
+  // TRANSLATORS: what the web page says when the browser cannot run its program.
+  const kCannotRun = N_('This browser cannot run the animation: its WebAssembly does not start.');
+
+  // Text with its code spans (between backticks: keys and characters to type) as <kbd>
+  // elements, as the build writes the table of controls.
+  function WithKeys(text) {
+    return text.split('`').map((part, i) => {
+      if (i % 2 === 0) return document.createTextNode(part);
+      const key = document.createElement('kbd');
+      key.textContent = part;
+      return key;
+    });
+  }
+
+  // Puts the page's words in place, the table of controls' too; nothing to do in English.
+  function TranslatePage() {
+    if (!catalog) return;
+    for (const [selector, attribute, message] of kPageWords) {
+      const element = document.querySelector(selector);
+      if (attribute) element.setAttribute(attribute, Translate(message));
+      else element.textContent = Translate(message);
+    }
+    for (const cell of document.querySelectorAll('#controls [data-message]')) {
+      cell.replaceChildren(...WithKeys(Translate(cell.dataset.message)));
+    }
+  }
+
+  return {
+    language: name,
+    TranslatePage,
+    cannotRun: () => Translate(kCannotRun),
+    // For the program: the translation of `message` in plural form `form` (0 for a message
+    // without forms), or undefined when there is none; the catalog's plural rule.
+    translation(message, form) {
+      const found = messages[message];
+      return Array.isArray(found) ? found[form] : found;
+    },
+    pluralForms: () => catalog?.plural ?? '',
+  };
+})();
