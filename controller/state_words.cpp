@@ -1,5 +1,6 @@
 #include "controller/state_words.h"
 
+#include <charconv>
 #include <iterator>
 
 #include "words/message_format.h"
@@ -38,6 +39,14 @@ std::string LiftInWords(std::int32_t hl, const Words& words) {
       // that tell the state of the animation.
       return words.Translate("smallest lift");
   }
+}
+
+// A number in decimal digits (without the C library's printf, which the web page does not
+// otherwise carry).
+std::string Decimal(unsigned long number) {
+  char digits[24];
+  const auto end = std::to_chars(std::begin(digits), std::end(digits), number).ptr;
+  return std::string(digits, end);
 }
 
 bool Running(const ControllerState& state) {
@@ -161,8 +170,8 @@ std::string StateSentence(const ControllerState& state, SpeedBand band, const Wo
     pattern = PacedPattern(manual, Backward(state), pictures, words);
   }
   const int setting = state.hl == 0 || state.hl == 1 ? state.hl + 1 : kLiftSettings;
-  return FormatMessage(pattern, {std::to_string(setting), std::to_string(kLiftSettings),
-                                 LiftInWords(state.hl, words), std::to_string(pictures)});
+  return FormatMessage(pattern, {Decimal(setting), Decimal(kLiftSettings),
+                                 LiftInWords(state.hl, words), Decimal(pictures)});
 }
 
 std::string ControlsInWords(const Words& words) {

@@ -1,199 +1,189 @@
 #include "words/plural_rule.h"
 
-#include <cctype>
-#include <string>
-
 namespace valvetrain {
-
-struct PluralRuleNode {
-  enum Kind { kNumber, kN, kNot, kBinary, kChoice } kind;
-  std::string_view op;  // for kBinary
-  unsigned long value = 0;
-  int a = -1, b = -1, c = -1;  // operands, as indexes into the nodes
-};
-
 namespace {
 
-constexpr int kDeepest = 64;              // nested operands; a deeper expression is no rule
-constexpr std::size_t kMostNodes = 1000;  // nor is a longer one
+constexpr int kDeepest = 64;  // operands nested deeper make no rule
 
-// A recursive-descent parser of the expression, from the loosest operator to the tightest.
-class Parser {
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Evaluates the expression for one n as it reads it, by recursive descent from the loosest
+// operator to the tightest; both sides of every operator are read (and evaluated), so that one
+// reading checks the whole expression.
+class Evaluation {
  public:
-  using Tree = std::vector<PluralRuleNode>;
-  Parser(std::string_view text, Tree& tree) : text_(text), tree_(tree) {}
+  Evaluation(std::string_view text, unsigned long n) : text_(text), n_(n) {}
 
-  // The root's index, or -1.
-  int Expression() {
-    if (++depth_ > kDeepest) return -1;
-    const int condition = Binary(0);
-    int root = condition;
-    if (condition >= 0 && Take("?")) {
-      const int yes = Expression();
-      const int no = yes >= 0 && Take(":") ? Expression() : -1;
-      root = no >= 0 ? Add({PluralRuleNode::kChoice, {}, 0, condition, yes, no}) : -1;
-    }
-    --depth_;
-    return root;
-  }
-
-  bool AtEnd() {
-    SkipSpace();
-    return at_ == text_.size();
+  // The value, or nullopt when the text is no expression.
+  std::optional<unsigned long> Value() {
+    const unsigned long value = Choice();
+    Skip();
+    if (!ok_ || at_ != text_.size()) return std::nullopt;
+    return value;
   }
 
  private:
-  // Operators by level, loosest first; at each level the longer spellings come first.
-  static constexpr std::string_view kLevels[][4] = {
-      {"||"}, {"&&"}, {"==", "!="}, {"<=", ">=", "<", ">"}, {"+", "-"}, {"*", "/", "%"},
-  };
-  static constexpr int kLevelCount = static_cast<int>(std::size(kLevels));
+  unsigned long Choice() {
+    if (++depth_ > kDeepest) ok_ = false;
+    const unsigned long condition = Binary(0);
+    unsigned long value = condition;
+    if (ok_ && Take("?")) {
+      const unsigned long yes = Choice();
+      if (!Take(":")) ok_ = false;
+      const unsigned long no = ok_ ? Choice() : 0;
+      value = condition ? yes : no;
+    }
+    --depth_;
+    return value;
+  }
 
-  int Binary(int level) {
-    if (level == kLevelCount) return Unary();
-    int left = Binary(level + 1);
-    while (left >= 0) {
-      std::string_view op;
-      for (std::string_view candidate : kLevels[level]) {
-        if (!candidate.empty() && Take(candidate)) {
-          op = candidate;
+  // The binary operators by level, loosest first: || && (== !=) (< > <= >=) (+ -) (* / %).
+  unsigned long Binary(int level) {
+    if (level == 6) return Unary();
+    unsigned long left = Binary(level + 1);
+    while (ok_) {
+      const char op = Operator(level);
+      if (op == 0) break;
+      const unsigned long right = Binary(level + 1);
+      switch (op) {
+        case '|':
+          left = left || right;
           break;
-        }
+        case '&':
+          left = left && right;
+          break;
+        case '=':
+          left = left == right;
+          break;
+        case '!':
+          left = left != right;
+          break;
+        case '<':
+          left = left < right;
+          break;
+        case '>':
+          left = left > right;
+          break;
+        case 'l':
+          left = left <= right;
+          break;
+        case 'g':
+          left = left >= right;
+          break;
+        case '+':
+          left = left + right;
+          break;
+        case '-':
+          left = left - right;
+          break;
+        case '*':
+          left = left * right;
+          break;
+        case '/':
+          left = right != 0 ? left / right : 0;
+          break;
+        default:
+          left = right != 0 ? left % right : 0;
+          break;
       }
-      if (op.empty()) break;
-      const int right = Binary(level + 1);
-      left = right >= 0 ? Add({PluralRuleNode::kBinary, op, 0, left, right, -1}) : -1;
     }
     return left;
   }
 
-  int Unary() {
-    if (++depth_ > kDeepest) return -1;
-    int node = -1;
-    SkipSpace();
-    if (Take("!")) {
-      const int operand = Unary();
-      node = operand >= 0 ? Add({PluralRuleNode::kNot, {}, 0, operand, -1, -1}) : -1;
+  // The operator of `level` that comes next, taken ('l' for <=, 'g' for >=), or 0.
+  char Operator(int level) {
+    switch (level) {
+      case 0:
+        return Take("||") ? '|' : 0;
+      case 1:
+        return Take("&&") ? '&' : 0;
+      case 2:
+        return Take("==") ? '=' : Take("!=") ? '!' : 0;
+      case 3:
+        return Take("<=") ? 'l' : Take(">=") ? 'g' : Take("<") ? '<' : Take(">") ? '>' : 0;
+      case 4:
+        return Take("+") ? '+' : Take("-") ? '-' : 0;
+      default:
+        return Take("*") ? '*' : Take("/") ? '/' : Take("%") ? '%' : 0;
+    }
+  }
+
+  unsigned long Unary() {
+    if (++depth_ > kDeepest) ok_ = false;
+    unsigned long value = 0;
+    Skip();
+    if (!ok_) {
+    } else if (Take("!")) {
+      value = !Unary();
     } else if (Take("(")) {
-      node = Expression();
-      if (node >= 0 && !Take(")")) node = -1;
+      value = Choice();
+      if (!Take(")")) ok_ = false;
     } else if (Take("n")) {
-      node = Add({PluralRuleNode::kN, {}, 0, -1, -1, -1});
-    } else if (at_ < text_.size() && std::isdigit(static_cast<unsigned char>(text_[at_]))) {
-      unsigned long value = 0;
-      while (at_ < text_.size() && std::isdigit(static_cast<unsigned char>(text_[at_]))) {
-        value = value * 10 + static_cast<unsigned long>(text_[at_++] - '0');
-      }
-      node = Add({PluralRuleNode::kNumber, {}, value, -1, -1, -1});
+      value = n_;
+    } else if (at_ < text_.size() && IsDigit(text_[at_])) {
+      while (at_ < text_.size() && IsDigit(text_[at_])) value = value * 10 + (text_[at_++] - '0');
+    } else {
+      ok_ = false;
     }
     --depth_;
-    return node;
+    return value;
   }
 
-  void SkipSpace() {
-    while (at_ < text_.size() && std::isspace(static_cast<unsigned char>(text_[at_]))) ++at_;
+  void Skip() {
+    while (at_ < text_.size() && (text_[at_] == ' ' || text_[at_] == '\t')) ++at_;
   }
 
+  // Takes `token` if it comes next; "<", ">" and "!" never the start of "<=", ">=" and "!=".
   bool Take(std::string_view token) {
-    SkipSpace();
+    Skip();
     if (!text_.substr(at_).starts_with(token)) return false;
-    // "<" is not the start of "<=", nor "!" of "!=".
-    if (token.size() == 1 && (token == "<" || token == ">" || token == "!") &&
-        text_.substr(at_ + 1).starts_with("=")) {
+    if (token.size() == 1 && (token[0] == '<' || token[0] == '>' || token[0] == '!') &&
+        at_ + 1 < text_.size() && text_[at_ + 1] == '=') {
       return false;
     }
     at_ += token.size();
     return true;
   }
 
-  int Add(PluralRuleNode node) {
-    tree_.push_back(node);
-    return static_cast<int>(tree_.size()) - 1;
-  }
-
   std::string_view text_;
-  Tree& tree_;
+  unsigned long n_;
   std::size_t at_ = 0;
   int depth_ = 0;
+  bool ok_ = true;
 };
 
-// The text after `name` and "=" up to the next ";" in the header, or nullopt.
+// The text between "NAME=" and the next ";" of the header, or nullopt.
 std::optional<std::string_view> Field(std::string_view header, std::string_view name) {
   for (std::size_t at = header.find(name); at != std::string_view::npos;
        at = header.find(name, at + 1)) {
-    const bool starts_word = at == 0 || header[at - 1] == ' ' || header[at - 1] == ';';
+    if (at > 0 && header[at - 1] != ' ' && header[at - 1] != ';') continue;
     std::size_t value = at + name.size();
     while (value < header.size() && header[value] == ' ') ++value;
-    if (!starts_word || value >= header.size() || header[value] != '=') continue;
+    if (value >= header.size() || header[value] != '=') continue;
     const std::size_t end = header.find(';', value);
     return header.substr(value + 1, end == std::string_view::npos ? end : end - value - 1);
   }
   return std::nullopt;
 }
 
-unsigned long Evaluate(const std::vector<PluralRuleNode>& tree, int index, unsigned long n) {
-  const PluralRuleNode& node = tree[index];
-  switch (node.kind) {
-    case PluralRuleNode::kNumber:
-      return node.value;
-    case PluralRuleNode::kN:
-      return n;
-    case PluralRuleNode::kNot:
-      return !Evaluate(tree, node.a, n);
-    case PluralRuleNode::kChoice:
-      return Evaluate(tree, node.a, n) ? Evaluate(tree, node.b, n) : Evaluate(tree, node.c, n);
-    case PluralRuleNode::kBinary:
-      break;
-  }
-  const std::string_view op = node.op;
-  const unsigned long a = Evaluate(tree, node.a, n);
-  if (op == "||") return a || Evaluate(tree, node.b, n);
-  if (op == "&&") return a && Evaluate(tree, node.b, n);
-  const unsigned long b = Evaluate(tree, node.b, n);
-  if (op == "==") return a == b;
-  if (op == "!=") return a != b;
-  if (op == "<") return a < b;
-  if (op == ">") return a > b;
-  if (op == "<=") return a <= b;
-  if (op == ">=") return a >= b;
-  if (op == "+") return a + b;
-  if (op == "-") return a - b;
-  if (op == "*") return a * b;
-  if (b == 0) return 0;
-  return op == "/" ? a / b : a % b;
-}
-
 }  // namespace
-
-PluralRule::PluralRule() : PluralRule(*Parse("nplurals=2; plural=(n != 1);")) {}
-PluralRule::PluralRule(int forms, std::vector<PluralRuleNode> nodes)
-    : forms_(forms), nodes_(std::move(nodes)) {}
-PluralRule::~PluralRule() = default;
-PluralRule::PluralRule(const PluralRule& other) = default;
-PluralRule& PluralRule::operator=(const PluralRule& other) = default;
 
 std::optional<PluralRule> PluralRule::Parse(std::string_view header) {
   const std::optional<std::string_view> count = Field(header, "nplurals");
   const std::optional<std::string_view> expression = Field(header, "plural");
-  if (!count || !expression) return std::nullopt;
+  if (!count || !expression || expression->size() > 1000) return std::nullopt;
   int forms = 0;
   for (char c : *count) {
     if (c == ' ') continue;
-    if (!std::isdigit(static_cast<unsigned char>(c)) || forms > 100) return std::nullopt;
+    if (!IsDigit(c) || forms > 100) return std::nullopt;
     forms = forms * 10 + (c - '0');
   }
-  if (forms < 1 || forms > 100) return std::nullopt;
-  std::vector<PluralRuleNode> nodes;
-  Parser parser(*expression, nodes);
-  const int root = parser.Expression();
-  if (root < 0 || !parser.AtEnd() || nodes.size() > kMostNodes) return std::nullopt;
-  // The root last, where FormOf() looks for it.
-  if (root != static_cast<int>(nodes.size()) - 1) return std::nullopt;
-  return PluralRule(forms, std::move(nodes));
+  if (forms < 1 || forms > 100 || !Evaluation(*expression, 0).Value()) return std::nullopt;
+  return PluralRule(forms, *expression);
 }
 
 int PluralRule::FormOf(unsigned long n) const {
-  const unsigned long form = Evaluate(nodes_, static_cast<int>(nodes_.size()) - 1, n);
+  const unsigned long form = Evaluation(expression_, n).Value().value_or(0);
   return form < static_cast<unsigned long>(forms_) ? static_cast<int>(form) : 0;
 }
 

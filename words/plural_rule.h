@@ -3,22 +3,16 @@
 // it; on the desktop the C library's gettext reads the same header.
 #pragma once
 
-#include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
-#include <vector>
 
 namespace valvetrain {
-
-struct PluralRuleNode;  // a node of the expression's tree
 
 class PluralRule {
  public:
   // English's rule: two forms, the first for 1.
-  PluralRule();
-  ~PluralRule();
-  PluralRule(const PluralRule& other);
-  PluralRule& operator=(const PluralRule& other);
+  PluralRule() = default;
 
   // The rule a Plural-Forms header states; nullopt when it is not one. The expression may use
   // n, whole numbers, parentheses, ! * / % + - < > <= >= == != && || and ?: with C's meanings
@@ -32,10 +26,10 @@ class PluralRule {
   int FormOf(unsigned long n) const;
 
  private:
-  PluralRule(int forms, std::vector<PluralRuleNode> nodes);
+  PluralRule(int forms, std::string_view expression) : forms_(forms), expression_(expression) {}
 
   int forms_ = 2;
-  std::vector<PluralRuleNode> nodes_;  // the expression's tree, its root last
+  std::string expression_ = "n != 1";
 };
 
 }  // namespace valvetrain
