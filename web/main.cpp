@@ -34,7 +34,7 @@ EM_JS(void, Say, (const char* sentence), {
 // clang-format on
 
 int main() {
-  static const valvetrain::PageWords words;
+  const valvetrain::PageWords words;
   valvetrain::UseWords(words);
   std::vector<valvetrain::FramePicture> frames;
   if (const int length = PackedFramesLength(); length > 0) {
