@@ -95,9 +95,12 @@ std::string PoEntry(const std::string& note, std::string_view message) {
 }
 
 std::string HtmlCell(std::string_view tag, std::string_view attributes, std::string_view cell) {
-  std::string html = "<" + std::string(tag) + std::string(attributes);
-  if (HasWords(cell)) html += " data-message=\"" + valvetrain::HtmlAttribute(cell) + '"';
-  return html + '>' + valvetrain::HtmlText(cell) + "</" + std::string(tag) + '>';
+  std::string html = "<";
+  html.append(tag).append(attributes);
+  if (HasWords(cell))
+    html.append(" data-message=\"").append(valvetrain::HtmlAttribute(cell)) += '"';
+  html.append(">").append(valvetrain::HtmlText(cell)).append("</").append(tag) += '>';
+  return html;
 }
 
 }  // namespace
