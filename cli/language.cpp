@@ -1,7 +1,6 @@
 #include "cli/language.h"
 
 #include <libintl.h>
-#include <unistd.h>
 
 #include <clocale>
 #include <cstdlib>
