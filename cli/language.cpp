@@ -60,6 +60,4 @@ void UseTheEnvironmentsLanguage() {
   UseWords(gettext_words);
 }
 
-const Words& GettextWords() { return gettext_words; }
-
 }  // namespace valvetrain

@@ -26,7 +26,4 @@ void UseTheEnvironmentsLanguage();
 // locale folder.
 std::string CatalogFolder();
 
-// The words of the text domain kTextDomain through gettext, in the locale's language.
-const Words& GettextWords();
-
 }  // namespace valvetrain
