@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "cli/version.h"
+#include "words/words.h"
 
 namespace valvetrain {
 namespace {

@@ -5,8 +5,6 @@
 
 #include <string>
 
-#include "words/words.h"
-
 namespace valvetrain {
 
 // The catalogs' name: LANG/LC_MESSAGES/valvetrain.mo.
