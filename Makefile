@@ -5,16 +5,17 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 
 # What each step needs, as Debian 12 packages. The build: a compiler, CMake, Qt and the
-# libraries the programs link, and for what `make build` builds beside them (tests,
-# benchmarks, manual pages, the package) GoogleTest, Google Benchmark, scdoc and dpkg-dev, and
-# for the KDE test sessions' input client xkbcommon and KWin's fake input protocol.
+# libraries the programs link, gettext's tools for the catalogs of every language, and for what
+# `make build` builds beside them (tests, benchmarks, manual pages, the package) GoogleTest,
+# Google Benchmark, scdoc and dpkg-dev, and for the KDE test sessions' input client xkbcommon
+# and KWin's fake input protocol.
 BUILD_PACKAGES := cmake make g++ pkg-config qt6-base-dev qt6-base-private-dev libxcb1-dev \
                   libwayland-dev zlib1g-dev libgif-dev libgtest-dev libgmock-dev libbenchmark-dev \
-                  scdoc dpkg-dev gzip libxkbcommon-dev plasma-wayland-protocols
+                  gettext scdoc dpkg-dev gzip libxkbcommon-dev plasma-wayland-protocols
 # Running the program: on X11, and natively on a Wayland desktop.
 RUN_PACKAGES := qt6-qpa-plugins qt6-wayland
-# The web page.
-WEB_PACKAGES := emscripten binaryen node-acorn nodejs
+# The web page, with the catalogs it carries.
+WEB_PACKAGES := emscripten binaryen node-acorn nodejs gettext
 # The tests: a private X server with a window manager and real input; the Wayland sessions,
 # sway headless (wayvnc for its input devices, wtype for keys, grim for the screen, jq to read
 # its window tree), weston inside an Xvfb and GNOME's gnome-shell headless (its screen pictures
@@ -53,7 +54,7 @@ EMSCRIPTEN_ENV := NODE_PATH=/usr/share/nodejs
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 
 .PHONY: deps build-deps run-deps web-deps test-deps bench-deps stress-deps fuzz-deps build web \
-        run test test-stress test-asan fuzz fuzz-merge bench package clean
+        run test test-stress test-asan fuzz fuzz-merge bench package pot update-po clean
 
 # Installs those of the packages named in $(1) that are not installed, and nothing when all
 # are: one dpkg-query for the lot.
@@ -187,6 +188,17 @@ bench: build web bench-deps node_modules/.package-lock.json
 	  VALVETRAIN_PAGE_JSON=$(BUILD_DIR)/page_bench.json node web/page_bench.mjs
 	python3 bench/plot_bench.py --bench $(BUILD_DIR)/bench.json \
 	  --page $(BUILD_DIR)/page_bench.json --out docs
+
+# For translators (docs/translating.md): `make pot` makes the catalogs' template,
+# po/valvetrain.pot, anew from the sources (it stays as it is when no message changed);
+# `make update-po` then brings every catalog of po/ in step with it.
+pot: build-deps
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BUILD_DIR) --target pot
+update-po: pot
+	@for po in po/*.po; do \
+	  echo "msgmerge $$po"; msgmerge --update --backup=none --quiet $$po po/valvetrain.pot; \
+	done
 
 # A Debian package in build/package/.
 package: build

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "cli/command_line.h"
+#include "cli/language.h"
 #include "cli/process_end.h"
 #include "cli/version.h"
 #include "controller/step_clock.h"
@@ -13,6 +14,7 @@
 #include "view/form1.h"
 #include "view/scale_factor.h"
 #include "view/toolkit_timer.h"
+#include "words/message_format.h"
 
 namespace {
 
@@ -33,16 +35,24 @@ void ReportToolkitFailure(QtMsgType type, const QMessageLogContext&, const QStri
   }
   const QByteArray reason =
       last_toolkit_warning.isEmpty() ? message.toLocal8Bit() : last_toolkit_warning;
-  std::fprintf(stderr, "valvetrain: cannot open a window: %s\n", reason.constData());
+  // TRANSLATORS: an error after "valvetrain: "; %s is the toolkit's reason, in English.
+  const std::string pattern = valvetrain::ProgramWords().Translate("cannot open a window: %s");
+  const std::string said = valvetrain::FormatMessage(pattern, {reason.constData()});
+  std::fprintf(stderr, "valvetrain: %s\n", said.c_str());
   std::_Exit(1);
 }
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  valvetrain::UseTheEnvironmentsLanguage();
   if (const auto status = valvetrain::AnswerCommandLine(argc, argv)) return *status;
   if (!DisplayAvailable()) {
-    std::fputs("valvetrain: no display to open a window on (DISPLAY is not set)\n", stderr);
+    const valvetrain::Words& words = valvetrain::ProgramWords();
+    // TRANSLATORS: an error after "valvetrain: ". DISPLAY is the name of a variable of the
+    // environment, which stays as it is.
+    const std::string said = words.Translate("no display to open a window on (DISPLAY is not set)");
+    std::fprintf(stderr, "valvetrain: %s\n", said.c_str());
     return 1;
   }
   // The program takes no command line, not even the toolkit's own options.

@@ -6,42 +6,33 @@
 #include <string_view>
 
 #include "cli/controls.h"
+#include "cli/text_columns.h"
 #include "cli/version.h"
+#include "words/message_format.h"
 
 namespace valvetrain {
 namespace {
 
 constexpr std::size_t kLineWidth = 80;
-constexpr std::string_view kIndent = "  ";
+constexpr std::size_t kIndent = 2;
 
-std::size_t Columns(std::string_view text) {
-  return std::count_if(text.begin(), text.end(),
-                       [](unsigned char c) { return (c & 0xC0) != 0x80; });
+// `text` wrapped to the line width, each line ended.
+std::string Paragraph(std::string_view text) {
+  std::string lines;
+  for (const std::string& line : WrapText(text, kLineWidth)) lines += line + '\n';
+  return lines;
 }
 
 // One control: its input padded to `input_width`, then its effect wrapped under itself.
 void AppendControl(std::string& out, const Control& control, std::size_t input_width) {
-  std::string line(kIndent);
+  std::string line(kIndent, ' ');
   line += control.input;
   line.append(input_width - Columns(control.input) + 2, ' ');
-  const std::size_t effect_column = kIndent.size() + input_width + 2;
-  bool line_has_words = false;
-  std::string_view rest = control.effect;
-  while (!rest.empty()) {
-    const std::size_t end = std::min(rest.find(' '), rest.size());
-    const std::string_view word = rest.substr(0, end);
-    rest.remove_prefix(std::min(end + 1, rest.size()));
-    if (word.empty()) continue;
-    if (line_has_words && Columns(line) + 1 + Columns(word) > kLineWidth) {
-      out += line + '\n';
-      line.assign(effect_column, ' ');
-      line_has_words = false;
-    }
-    if (line_has_words) line += ' ';
-    line += word;
-    line_has_words = true;
-  }
-  out += line + '\n';
+  const std::size_t effect_column = kIndent + input_width + 2;
+  const std::vector<std::string> lines =
+      WrapText(control.effect, kLineWidth, effect_column, effect_column);
+  out += line + lines.front() + '\n';
+  for (std::size_t i = 1; i < lines.size(); ++i) out += lines[i] + '\n';
 }
 
 }  // namespace
@@ -55,24 +46,33 @@ Request ReadCommandLine(int argc, const char* const* argv) {
   return Request::kRun;
 }
 
-std::string HelpText() {
-  std::string text =
-      "usage: valvetrain [--help | --version]\n"
-      "\n"
-      "Shows an engine valve train at work in a window: a cam turns and presses a\n"
-      "roller, the roller presses a bucket tappet, and the tappet opens a poppet valve.\n"
-      "Any other argument is ignored.\n"
-      "\n"
-      "Controls, while the window is active:\n";
+std::string HelpText(const Words& words) {
+  std::string text = Paragraph(
+      // TRANSLATORS: the first line of --help; %s is how the program is called,
+      // "valvetrain [--help | --version]", which stays as it is.
+      FormatMessage(words.Translate("usage: %s"), {"valvetrain [--help | --version]"}));
+  text += '\n';
+  text += Paragraph(
+      // TRANSLATORS: in --help: what the program shows.
+      words.Translate("Shows an engine valve train at work in a window: a cam turns and presses "
+                      "a roller, the roller presses a bucket tappet, and the tappet opens a "
+                      "poppet valve."));
+  // TRANSLATORS: in --help: arguments other than --help and --version.
+  text += Paragraph(words.Translate("Any other argument is ignored."));
+  text += '\n';
+  // TRANSLATORS: in --help, above the table of controls.
+  text += Paragraph(words.Translate("Controls, while the window is active:"));
+  const std::vector<Control> controls = Controls(words);
   std::size_t input_width = 0;
-  for (const Control& control : Controls()) {
+  for (const Control& control : controls) {
     input_width = std::max(input_width, Columns(control.input));
   }
-  for (const Control& control : Controls()) AppendControl(text, control, input_width);
-  text +=
-      "\n"
-      "Exit status: 0 on Escape, a double-click or the window system's close request;\n"
-      "1 when no window can be opened.\n";
+  for (const Control& control : controls) AppendControl(text, control, input_width);
+  text += '\n';
+  text += Paragraph(
+      // TRANSLATORS: the end of --help: the program's exit statuses, 0 and 1.
+      words.Translate("Exit status: 0 on Escape, a double-click or the window system's close "
+                      "request; 1 when no window can be opened."));
   return text;
 }
 
@@ -94,8 +94,13 @@ std::optional<int> AnswerCommandLine(int argc, const char* const* argv, std::FIL
   errno = 0;
   if (std::fputs(text.c_str(), out) < 0 || std::fflush(out) != 0 || std::ferror(out)) {
     const int reason = errno;
-    std::fprintf(err, "valvetrain: cannot write to standard output: %s\n",
-                 reason != 0 ? std::strerror(reason) : "write error");
+    const Words& words = ProgramWords();
+    // TRANSLATORS: the reason a write failed when the system gives none.
+    const std::string why = reason != 0 ? std::strerror(reason) : words.Translate("write error");
+    // TRANSLATORS: an error after "valvetrain: "; %s is the system's reason ("No space left on
+    // device"), in the system's words.
+    const std::string pattern = words.Translate("cannot write to standard output: %s");
+    std::fprintf(err, "valvetrain: %s\n", FormatMessage(pattern, {why}).c_str());
     return 1;
   }
   return 0;

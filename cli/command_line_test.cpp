@@ -48,8 +48,7 @@ TEST(CommandLineTest, HelpListsEveryInputWithinEightyColumns) {
   const std::string help = HelpText();
   ASSERT_FALSE(Controls().empty());
   for (const Control& control : Controls()) {
-    EXPECT_NE(help.find("  " + std::string(control.input) + "  "), std::string::npos)
-        << control.input;
+    EXPECT_NE(help.find("  " + control.input + "  "), std::string::npos) << control.input;
   }
   std::size_t line_start = 0;
   while (line_start < help.size()) {
@@ -72,7 +71,7 @@ TEST(CommandLineTest, HelpKeepsEveryWordOfEveryEffectInOrder) {
     }
   }
   for (const Control& control : Controls()) {
-    EXPECT_NE(flattened.find(std::string(control.effect)), std::string::npos) << control.effect;
+    EXPECT_NE(flattened.find(control.effect), std::string::npos) << control.effect;
   }
 }
 

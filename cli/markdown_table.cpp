@@ -109,6 +109,29 @@ std::string HtmlText(std::string_view cell) {
   return text;
 }
 
+std::string HtmlAttribute(std::string_view cell) {
+  std::string text;
+  for (char c : cell) {
+    switch (c) {
+      case '&':
+        text += "&amp;";
+        break;
+      case '<':
+        text += "&lt;";
+        break;
+      case '>':
+        text += "&gt;";
+        break;
+      case '"':
+        text += "&quot;";
+        break;
+      default:
+        text += c;
+    }
+  }
+  return text;
+}
+
 std::string CxxLiteral(std::string_view text) {
   std::string literal = "\"";
   for (unsigned char c : text) {

@@ -23,6 +23,9 @@ std::string ScdocText(std::string_view cell);
 // A cell as HTML text: code spans as <kbd> elements (they name keys), & < > and " escaped.
 std::string HtmlText(std::string_view cell);
 
+// A cell as written, as the value of an HTML attribute: & < > and " escaped.
+std::string HtmlAttribute(std::string_view cell);
+
 // Text as a double-quoted C++ string literal.
 std::string CxxLiteral(std::string_view text);
 

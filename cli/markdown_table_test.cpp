@@ -67,23 +67,30 @@ TEST(MarkdownTableTest, WritesCellsAsPlainTextScdocHtmlAndCxx) {
     const char* plain;
     const char* scdoc;
     const char* html;
+    const char* attribute;
     const char* cxx;
   } cases[] = {
-      {"run forward", "run forward", "run forward", "run forward", R"("run forward")"},
-      {"`+` or `,`", "+ or ,", "*+* or *,*", "<kbd>+</kbd> or <kbd>,</kbd>", R"("+ or ,")"},
-      {"`*` or `.`", "* or .", R"(*\** or *.*)", "<kbd>*</kbd> or <kbd>.</kbd>", R"("* or .")"},
+      {"run forward", "run forward", "run forward", "run forward", "run forward",
+       R"("run forward")"},
+      {"`+` or `,`", "+ or ,", "*+* or *,*", "<kbd>+</kbd> or <kbd>,</kbd>", "`+` or `,`",
+       R"("+ or ,")"},
+      {"`*` or `.`", "* or .", R"(*\** or *.*)", "<kbd>*</kbd> or <kbd>.</kbd>", "`*` or `.`",
+       R"("* or .")"},
       {"a run_name \\ \"quoted\"", "a run_name \\ \"quoted\"", R"(a run\_name \\ "quoted")",
-       "a run_name \\ &quot;quoted&quot;", R"("a run_name \\ \"quoted\"")"},
-      {"tab\there", "tab\there", "tab\there", "tab\there", R"("tab\011here")"},
+       "a run_name \\ &quot;quoted&quot;", "a run_name \\ &quot;quoted&quot;",
+       R"("a run_name \\ \"quoted\"")"},
+      {"tab\there", "tab\there", "tab\there", "tab\there", "tab\there", R"("tab\011here")"},
       {"`<` & `>` in <b>", "< & > in <b>", "*<* & *>* in <b>",
-       "<kbd>&lt;</kbd> &amp; <kbd>&gt;</kbd> in &lt;b&gt;", R"("< & > in <b>")"},
+       "<kbd>&lt;</kbd> &amp; <kbd>&gt;</kbd> in &lt;b&gt;", "`&lt;` &amp; `&gt;` in &lt;b&gt;",
+       R"("< & > in <b>")"},
       {"an unclosed `span", "an unclosed span", "an unclosed *span", "an unclosed <kbd>span</kbd>",
-       R"("an unclosed span")"},
+       "an unclosed `span", R"("an unclosed span")"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(PlainText(c.cell), c.plain) << c.cell;
     EXPECT_EQ(ScdocText(c.cell), c.scdoc) << c.cell;
     EXPECT_EQ(HtmlText(c.cell), c.html) << c.cell;
+    EXPECT_EQ(HtmlAttribute(c.cell), c.attribute) << c.cell;
     EXPECT_EQ(CxxLiteral(PlainText(c.cell)), c.cxx) << c.cell;
   }
 }

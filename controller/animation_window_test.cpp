@@ -139,7 +139,7 @@ TEST_F(AnimationWindowTest, InputBeforeStartUpIsHandledAtTheFirstEventProcessing
 
 TEST_F(AnimationWindowTest, ThePassThatActsOnInputTellsTheNewStateBeforeItsFrameIsShown) {
   AnimationWindow& window = MakeWindow();
-  EXPECT_EQ(window.narrator().sentence(), kStartingSentence);
+  EXPECT_EQ(window.narrator().sentence(), StartingSentence());
   toolkit.on_events = [&] {
     if (toolkit.event_handlings == 53 + 3) window.input().Typed(' ');
     if (toolkit.event_handlings == 53 + 6) window.input().SpeedKeyPressed(SpeedKey::kFastest);

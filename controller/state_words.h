@@ -6,6 +6,7 @@
 #include <string>
 
 #include "controller/controller_state.h"
+#include "words/words.h"
 
 namespace valvetrain {
 
@@ -15,23 +16,33 @@ namespace valvetrain {
 enum class SpeedBand { k1, k2, k4, k8, k15, k30, kScreen };
 SpeedBand SpeedBandOf(float k);
 
-// One short sentence, from the state as a pass leaves it (run code 0 or 1):
+// One short sentence in the language of `words`, from the state as a pass leaves it (run code
+// 0 or 1); in English:
 //   "Lift setting 2 of 3, middle lift, running backward, about 8 pictures a second."
 //   "Lift setting 1 of 3, largest lift, stopped."
 //   "Manual mode, lift setting 3 of 3, smallest lift, stopped: move the pointer down to step
 //    forward, up to step back."
 // The speed is said only while the cam runs. A pending request reads as what the next pass
-// makes of it: a run request as that run, a step request as stopped.
-std::string StateSentence(const ControllerState& state, SpeedBand band);
+// makes of it: a run request as that run, a step request as stopped. Each kind of sentence is
+// one message of the catalogs, its numbers and the lift's size filled into its placeholders,
+// so that a translation orders its words as its language does.
+std::string StateSentence(const ControllerState& state, SpeedBand band,
+                          const Words& words = ProgramWords());
 
 // The sentence, then how to stop and which keys do what.
-std::string FullDescription(const ControllerState& state, SpeedBand band);
+std::string FullDescription(const ControllerState& state, SpeedBand band,
+                            const Words& words = ProgramWords());
 
 // How to stop and which keys do what, alone.
-std::string ControlsInWords();
+std::string ControlsInWords(const Words& words = ProgramWords());
 
-// What the program is saying at start-up, before the first pass.
-inline constexpr char kStartingSentence[] = "Starting: loading the pictures.";
+// What the program is saying at start-up, before the first pass: "Starting: loading the
+// pictures."
+std::string StartingSentence(const Words& words = ProgramWords());
+
+// The drawing surface's name for assistive technology, in both windows: "Valve train
+// animation".
+std::string SurfaceName(const Words& words = ProgramWords());
 
 // Decides which changes are worth telling: the lift setting, running, stopped and the
 // direction, the mode, and a new speed band once it has held for about half a second's passes
@@ -44,13 +55,13 @@ class StateNarrator {
   // told before, or nullopt.
   std::optional<std::string> Pass(const ControllerState& state);
 
-  // The sentence told last; kStartingSentence before the first pass.
+  // The sentence told last; StartingSentence() in the program's words before the first pass.
   const std::string& sentence() const { return sentence_; }
   // The speed band told last, or the first pass's.
   SpeedBand band() const { return told_band_.value_or(SpeedBand::k1); }
 
  private:
-  std::string sentence_ = kStartingSentence;
+  std::string sentence_ = StartingSentence();
   std::optional<SpeedBand> told_band_;
   SpeedBand seen_band_ = SpeedBand::k1;
   int passes_seen_ = 0;  // in a row, of seen_band_

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,62 @@ TEST(StateWordsTest, SentenceForEachState) {
   }
 }
 
+// A language in which every message reads "⟦message⟧", and a counted one "⟦message|n=N⟧".
+class MarkedWords final : public Words {
+ public:
+  std::string Translate(const char* message) const override {
+    return std::string("⟦") + message + "⟧";
+  }
+  std::string TranslatePlural(const char* singular, const char* plural,
+                              unsigned long n) const override {
+    return std::string("⟦") + (n == 1 ? singular : plural) + "|n=" + std::to_string(n) + "⟧";
+  }
+};
+
+// Each sentence is one message, with the lift's size (a message of its own) and the numbers
+// in its placeholders: no word of it is English glued around the translation.
+TEST(StateWordsTest, EachSentenceIsOneTranslatedMessageWithItsPlaceholdersFilled) {
+  const MarkedWords marked;
+  for (const SentenceCase& c : kSentences) {
+    ControllerState state = Started();
+    state.hl = c.hl;
+    state.n = c.n;
+    state.m = c.m;
+    state.nm = c.nm;
+    state.k = c.k;
+    const std::string sentence = StateSentence(state, SpeedBandOf(c.k), marked);
+    // The English sentence with the lift's size marked, and a count after the message.
+    std::string english = c.sentence;
+    for (const char* lift : {"largest lift", "middle lift", "smallest lift"}) {
+      const std::size_t at = english.find(lift);
+      if (at != std::string::npos)
+        english.replace(at, std::string(lift).size(), std::string("⟦") + lift + "⟧");
+    }
+    std::string unmarked = sentence;
+    const std::regex count(R"(\|n=(\d+)⟧$)");
+    std::smatch found;
+    std::string told_count;
+    if (std::regex_search(unmarked, found, count)) {
+      told_count = found[1];
+      unmarked = found.prefix().str() + "⟧";
+    }
+    EXPECT_EQ(unmarked, "⟦" + english + "⟧")
+        << "hl " << c.hl << ", n " << c.n << ", m " << c.m << ", nm " << c.nm << ", k " << c.k;
+    const std::regex pictures(R"(about (\d+) picture)");
+    std::smatch said;
+    if (std::regex_search(english, said, pictures)) {
+      EXPECT_EQ(told_count, said[1].str())
+          << "the plural form chosen for the count: " << c.sentence;
+    } else {
+      EXPECT_EQ(told_count, "") << "no count in: " << c.sentence;
+    }
+  }
+  EXPECT_EQ(StartingSentence(marked), "⟦Starting: loading the pictures.⟧");
+  EXPECT_EQ(SurfaceName(marked), "⟦Valve train animation⟧");
+  const std::string controls = ControlsInWords(marked);
+  EXPECT_TRUE(controls.starts_with("⟦Escape") && controls.ends_with("speed.⟧")) << controls;
+}
+
 TEST(StateWordsTest, TheFullDescriptionSaysHowToStopAndWhatTheKeysDo) {
   const ControllerState state = Started();
   const std::string full = FullDescription(state, SpeedBandOf(state.k));
@@ -112,7 +169,7 @@ struct Narration {
 
 TEST(StateNarratorTest, TellsEachChangeOnceAndNeverThePhase) {
   Narration run;
-  EXPECT_EQ(run.narrator.sentence(), kStartingSentence);
+  EXPECT_EQ(run.narrator.sentence(), StartingSentence());
   run.Passes(40);  // the cam turns round twice
   ASSERT_EQ(run.told.size(), 1u) << "only the first pass tells";
   EXPECT_EQ(run.told[0], StateSentence(run.state, SpeedBand::k1));

@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -187,6 +188,109 @@ TEST_F(AccessibilityTest, AtTheStartPaceACallIsAnsweredBeforeTheNextPicture) {
                   shown);
   }
   EXPECT_TRUE(kept) << "every call was answered only with the next picture";
+}
+
+}  // namespace
+}  // namespace valvetrain::e2e
+
+namespace valvetrain::e2e {
+namespace {
+
+// Runs of text between "⟦" and "⟧" (the marked test language's messages, one inside another
+// too) taken out, innermost first.
+std::string WithoutMarkedText(std::string text) {
+  const std::string open = "⟦", close = "⟧";
+  for (std::size_t end; (end = text.find(close)) != std::string::npos;) {
+    const std::size_t start = text.rfind(open, end);
+    if (start == std::string::npos) break;
+    text.erase(start, end + close.size() - start);
+  }
+  return text;
+}
+
+bool HasLatinLetters(const std::string& text) {
+  return std::any_of(text.begin(), text.end(),
+                     [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); });
+}
+
+// The program in another language than English, as a screen reader meets it: one session for
+// each language the tests start it in.
+class AccessibilityInTheUsersLanguageTest : public AccessibilityTest {
+ protected:
+  void SetUpProgram() override {
+    ASSERT_NE(session_->buses(), nullptr);
+    ASSERT_TRUE(session_->buses()->EnableScreenReader());
+  }
+
+  // Starts the program in `language`, as LANGUAGE names it, and the reader.
+  void StartIn(const std::string& language) {
+    StartProgram({VALVETRAIN_PROGRAM},
+                 {"LANG=C.UTF-8", "LC_ALL", "LC_MESSAGES", "LANGUAGE=" + language});
+    StartReader();
+  }
+
+  // The surface's description once it is `sentence`, after the events that lead there; what
+  // it was last when it never came.
+  std::string DescriptionOnceItIs(const std::string& sentence, std::string description) {
+    while (description != sentence) {
+      const std::vector<std::string> told = NextLine("changed");
+      if (told.size() != 4) break;
+      description = told[3];
+    }
+    return description;
+  }
+};
+
+TEST_F(AccessibilityInTheUsersLanguageTest, InGermanTheReaderHearsGermanSentences) {
+  StartIn("de");
+  const std::vector<std::string> window = NextLine("window");
+  ASSERT_EQ(window.size(), 2u);
+  EXPECT_EQ(window[1], kCaption) << "the caption is the program's own, in every language";
+  const std::vector<std::string> surface = NextLine("object");
+  ASSERT_EQ(surface.size(), 4u);
+  EXPECT_EQ(surface[1], "animation");
+  EXPECT_EQ(surface[2], "Ventiltrieb-Animation");
+  ASSERT_FALSE(NextLine("ready").empty()) << "the reader never got ready";
+  const std::string start =
+      "Hubeinstellung 1 von 3, größter Hub, läuft vorwärts, etwa 1 Bild pro Sekunde.";
+  EXPECT_EQ(DescriptionOnceItIs(start, surface[3]), start);
+
+  const struct {
+    const char* key;
+    const char* description;
+  } steps[] = {
+      {"space", "Hubeinstellung 2 von 3, mittlerer Hub, läuft vorwärts, etwa 1 Bild pro Sekunde."},
+      {"Up", "Hubeinstellung 2 von 3, mittlerer Hub, läuft vorwärts, etwa 2 Bilder pro Sekunde."},
+      {"minus",
+       "Hubeinstellung 2 von 3, mittlerer Hub, läuft rückwärts, etwa 2 Bilder pro Sekunde."},
+      {"period", "Hubeinstellung 2 von 3, mittlerer Hub, angehalten."},
+  };
+  for (const auto& step : steps) {
+    Key(step.key);
+    const std::vector<std::string> told = NextLine("changed");
+    ASSERT_EQ(told.size(), 4u) << "no event after " << step.key;
+    EXPECT_EQ(told[3], step.description) << "the description read after " << step.key;
+  }
+}
+
+// In the marked test language every message reads "⟦message⟧": nothing a screen reader hears
+// of the surface is English left untranslated.
+TEST_F(AccessibilityInTheUsersLanguageTest, InTheMarkedLanguageTheReaderHearsNoEnglish) {
+  StartIn("qaa");
+  const std::vector<std::string> surface = NextLine("object");
+  ASSERT_EQ(surface.size(), 4u);
+  EXPECT_EQ(surface[2], "⟦Valve train animation⟧");
+  ASSERT_FALSE(NextLine("ready").empty()) << "the reader never got ready";
+  const std::string start =
+      "⟦Lift setting 1 of 3, ⟦largest lift⟧, running forward, about 1 picture a second.⟧";
+  EXPECT_EQ(DescriptionOnceItIs(start, surface[3]), start);
+  for (const char* key : {"space", "minus", "period"}) {
+    Key(key);
+    const std::vector<std::string> told = NextLine("changed");
+    ASSERT_EQ(told.size(), 4u) << "no event after " << key;
+    EXPECT_NE(told[3].find("⟦"), std::string::npos) << key << ": " << told[3];
+    EXPECT_FALSE(HasLatinLetters(WithoutMarkedText(told[3]))) << key << ": " << told[3];
+  }
 }
 
 }  // namespace

@@ -74,6 +74,12 @@ TEST_F(PackageTest, HoldsTheProgramTheDesktopEntryIconsAndMetadata) {
         "usr/share/doc/valvetrain/copyright", "usr/share/doc/valvetrain/changelog.gz"}) {
     EXPECT_TRUE(fs::exists(root_ / file)) << file;
   }
+  // Every language's catalog, and not the build's test language.
+  for (const char* language : {"ar", "de", "es", "fr", "ja", "zh_CN"}) {
+    const fs::path catalog = fs::path("usr/share/locale") / language / "LC_MESSAGES/valvetrain.mo";
+    EXPECT_TRUE(fs::exists(root_ / catalog)) << catalog;
+  }
+  EXPECT_FALSE(fs::exists(root_ / "usr/share/locale/qaa"));
   const std::string depends = Output({"dpkg-deb", "--field", package_.string(), "Depends"});
   for (const char* needed : {"libqt6widgets6", "libqt6gui6", "libxcb1", "qt6-qpa-plugins"}) {
     EXPECT_NE(depends.find(needed), std::string::npos) << needed << " in: " << depends;
@@ -105,6 +111,19 @@ TEST_F(PackageTest, ProgramsAnswerHelpAndVersionWithoutADisplay) {
   }
 }
 
+// The installed program finds its catalogs beside it, wherever the package was unpacked, and
+// speaks German as `LANG=de_DE.UTF-8 valvetrain --help` asks, with no German locale generated.
+TEST_F(PackageTest, TheInstalledProgramSpeaksTheLanguageOfItsEnvironment) {
+  const std::string program = (root_ / "usr/bin/valvetrain").string();
+  const std::string german =
+      Output({program, "--help"},
+             EnvironmentWith({"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG=de_DE.UTF-8"}));
+  EXPECT_TRUE(german.starts_with("Aufruf: valvetrain [--help | --version]\n")) << german;
+  const std::string english = Output(
+      {program, "--help"}, EnvironmentWith({"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG=C.UTF-8"}));
+  EXPECT_EQ(english, HelpText());
+}
+
 TEST_F(PackageTest, InstalledManualPageListsTheControls) {
   // Wide enough that no line breaks, so no word is hyphenated.
   CommandResult result;
@@ -114,7 +133,7 @@ TEST_F(PackageTest, InstalledManualPageListsTheControls) {
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.standard_error, "");
   for (const Control& control : Controls()) {
-    const std::string entry = std::string(control.input) + " " + std::string(control.effect);
+    const std::string entry = control.input + " " + control.effect;
     EXPECT_NE(text.find(entry), std::string::npos) << entry;
   }
 }

@@ -132,8 +132,11 @@ TEST_F(WindowTest, TheWindowSystemFindsTheDesktopEntryByTheWindowsId) {
   const std::string lacks = session_->Lacks(DisplaySession::Feature::kApplicationId);
   if (!lacks.empty()) GTEST_SKIP() << lacks;
   const std::string entry = "org.valvetrain.Valvetrain";
-  std::ifstream file(VALVETRAIN_SOURCE_DIR "/packaging/" + entry + ".desktop");
-  ASSERT_TRUE(file) << "no desktop entry " << entry << ".desktop";
+  // The entry as the build writes it and installs it.
+  const std::string path = VALVETRAIN_DESKTOP_ENTRY;
+  ASSERT_TRUE(path.ends_with("/" + entry + ".desktop")) << path;
+  std::ifstream file(path);
+  ASSERT_TRUE(file) << "no desktop entry " << path;
   std::string startup_class;
   for (std::string line; std::getline(file, line);) {
     if (line.rfind("StartupWMClass=", 0) == 0) startup_class = line.substr(15);

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "controller/state_words.h"
 #include "frames/picture_pixels.h"
 #include "input/keyboard.h"
 #include "view/screen_reader_events.h"
@@ -68,10 +69,9 @@ Picture1::Picture1(QWidget* parent, SurfaceInput& input) : QFrame(parent), input
   setAttribute(Qt::WA_InputMethodEnabled);
   InstallSurfaceAccessibility();
   SendDescriptionChangesWithTheirText();
-  setAccessibleName(QString::fromLatin1(kSurfaceName));
+  setAccessibleName(QString::fromStdString(SurfaceName()));
 }
 
-// Qt tells assistive technology of the new description itself.
 void Picture1::Describe(const std::string& sentence) {
   setAccessibleDescription(QString::fromStdString(sentence));
 }

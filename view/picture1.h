@@ -26,9 +26,10 @@ namespace valvetrain {
 //     is held, as the window system reports it);
 //   the pointer entering the surface, at the spot where it entered.
 //
-// To assistive technology it is an animation named kSurfaceName whose description is the state
-// in words (view/surface_accessible.h); a new description is an accessibility event, sent
-// with its text as screen readers speak it (view/screen_reader_events.h).
+// To assistive technology it is an animation named SurfaceName() whose description is the
+// state in words (view/surface_accessible.h), in the program's words; a new description is an
+// accessibility event, sent with its text as screen readers speak it
+// (view/screen_reader_events.h).
 class Picture1 final : public QFrame {
  public:
   Picture1(QWidget* parent, SurfaceInput& input);

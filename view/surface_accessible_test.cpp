@@ -59,8 +59,8 @@ TEST_F(SurfaceAccessibleTest, AnAnimationNamedForWhatItShowsWithItsKeysAsHelp) {
   QAccessibleInterface* iface = Interface();
   ASSERT_NE(iface, nullptr);
   EXPECT_EQ(iface->role(), QAccessible::Animation);
-  EXPECT_EQ(iface->text(QAccessible::Name).toStdString(), kSurfaceName);
-  EXPECT_EQ(Description(), kStartingSentence);
+  EXPECT_EQ(iface->text(QAccessible::Name).toStdString(), SurfaceName());
+  EXPECT_EQ(Description(), StartingSentence());
   EXPECT_EQ(iface->text(QAccessible::Help).toStdString(), ControlsInWords());
   EXPECT_TRUE(iface->state().focusable);
   QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&form_);
@@ -110,6 +110,61 @@ TEST_F(SurfaceAccessibleTest, EachChangeOfTheStateIsOneDescriptionEvent) {
   };
   EXPECT_EQ(Run(), 0);
   EXPECT_EQ(events_, expected);
+}
+
+}  // namespace
+}  // namespace valvetrain
+
+namespace valvetrain {
+namespace {
+
+// A language in which every message reads "⟦message⟧".
+class MarkedWords final : public Words {
+ public:
+  std::string Translate(const char* message) const override {
+    return std::string("⟦") + message + "⟧";
+  }
+  std::string TranslatePlural(const char* singular, const char* plural,
+                              unsigned long n) const override {
+    return Translate(n == 1 ? singular : plural);
+  }
+};
+
+// The program's words set to the marked language while it lives, from before the window is made.
+struct MarkedProgramWords {
+  MarkedProgramWords() { UseWords(marked); }
+  ~MarkedProgramWords() { UseWords(EnglishWords()); }
+  MarkedWords marked;
+};
+
+class SurfaceInTheProgramsWordsTest : public testing::Test,
+                                      public MarkedProgramWords,
+                                      public WindowSession {
+ protected:
+  using WindowSession::Run;
+};
+
+TEST_F(SurfaceInTheProgramsWordsTest, NameDescriptionAndHelpAreThePrograms) {
+  QAccessibleInterface* surface = QAccessible::queryAccessibleInterface(&form_.picture1());
+  ASSERT_NE(surface, nullptr);
+  EXPECT_EQ(surface->text(QAccessible::Name).toStdString(), "⟦Valve train animation⟧");
+  EXPECT_EQ(surface->text(QAccessible::Description).toStdString(),
+            "⟦Starting: loading the pictures.⟧");
+  const std::string help = surface->text(QAccessible::Help).toStdString();
+  EXPECT_TRUE(help.starts_with("⟦Escape or a double-click quits.") && help.ends_with("speed.⟧"))
+      << help;
+  QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&form_);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->text(QAccessible::Name), QString::fromLatin1(kCaption))
+      << "the caption is the program's own, in every language";
+  clock_.after_pass = [&](int pass) {
+    if (pass < 3) return;
+    EXPECT_EQ(surface->text(QAccessible::Description).toStdString(),
+              "⟦Lift setting 1 of 3, ⟦largest lift⟧, running forward, about 1 picture a "
+              "second.⟧");
+    Escape();
+  };
+  EXPECT_EQ(Run(), 0);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// node assemble_page.mjs SCRIPT WASM TEMPLATE FRAMES ICON FIRST GEOMETRY KEYS CONTROLS PAGE
+// node assemble_page.mjs SCRIPT WASM TEMPLATE FRAMES ICON FIRST GEOMETRY KEYS CONTROLS WORDS
+//                        CATALOGS PAGE
 // Writes the page: the template with the program's script in place of @VALVETRAIN_SCRIPT@, its
 // WebAssembly in base64 in place of @VALVETRAIN_WASM@, the
 // packed frames compressed (raw deflate, which the page inflates with the browser's own
@@ -6,17 +7,20 @@
 // greyscale icon as a PNG data address in place of @VALVETRAIN_ICON@, slot 0's picture in
 // base64 in place of @VALVETRAIN_FIRST@, the surface's geometry (JSON) in place of
 // @VALVETRAIN_GEOMETRY@, the names of the program's keys (JSON) in place of @VALVETRAIN_KEYS@
-// and the rows of the table of controls (HTML) in place of @VALVETRAIN_CONTROLS@; then its
-// content security policy, with the hashes of its scripts and styles as assembled.
+// and the rows of the table of controls (HTML) in place of @VALVETRAIN_CONTROLS@, the page's
+// words' script (WORDS, without its comments) in place of @VALVETRAIN_WORDS@ with the catalogs
+// of the folder CATALOGS in it (page_catalogs.mjs); then its content security policy, with the hashes of its scripts
+// and styles as assembled.
 import { readFileSync, renameSync, writeFileSync } from 'node:fs';
 import { crc32, deflateRawSync, deflateSync } from 'node:zlib';
 
 import { WithContentPolicy } from './content_policy.mjs';
+import { PageCatalogs } from './page_catalogs.mjs';
 
 const [scriptFile, wasmFile, templateFile, framesFile, iconFile, firstFile, geometryFile, keysFile,
-       controlsFile, pageFile] = process.argv.slice(2);
+       controlsFile, wordsFile, catalogsFolder, pageFile] = process.argv.slice(2);
 if (!pageFile) {
-  throw new Error('usage: node assemble_page.mjs SCRIPT WASM TEMPLATE FRAMES ICON FIRST GEOMETRY KEYS CONTROLS PAGE');
+  throw new Error('usage: node assemble_page.mjs SCRIPT WASM TEMPLATE FRAMES ICON FIRST GEOMETRY KEYS CONTROLS WORDS CATALOGS PAGE');
 }
 
 function Png(grey, size) {
@@ -51,6 +55,13 @@ const first = readFileSync(firstFile).toString('base64');
 const geometry = JSON.stringify(JSON.parse(readFileSync(geometryFile, 'utf8')));
 const keys = JSON.stringify(JSON.parse(readFileSync(keysFile, 'utf8')));
 const controls = readFileSync(controlsFile, 'utf8').trimEnd();
+const catalogs = PageCatalogs(catalogsFolder);
+// (Its comments, whole lines of them, are for its readers and xgettext, not for the page.)
+const words = readFileSync(wordsFile, 'utf8').trimEnd()
+  .split('\n').filter((line) => !line.trimStart().startsWith('//')).join('\n')
+  .replace('@VALVETRAIN_CATALOGS@', () => catalogs.page)
+  .replace('@VALVETRAIN_PROGRAM_CATALOGS@', () => catalogs.program);
+if (words.includes('</script')) throw new Error(`${wordsFile} contains </script and cannot be inlined`);
 const page = readFileSync(templateFile, 'utf8')
   .replace('@VALVETRAIN_WASM@', () => wasm)
   .replace('@VALVETRAIN_FRAMES@', () => frames)
@@ -59,6 +70,7 @@ const page = readFileSync(templateFile, 'utf8')
   .replace('@VALVETRAIN_GEOMETRY@', () => geometry)
   .replace('@VALVETRAIN_KEYS@', () => keys)
   .replace('@VALVETRAIN_CONTROLS@', () => controls)
+  .replace('@VALVETRAIN_WORDS@', () => words)
   .replace('@VALVETRAIN_SCRIPT@', () => script);
 writeFileSync(`${pageFile}.part`, WithContentPolicy(page));
 renameSync(`${pageFile}.part`, pageFile);

@@ -8,6 +8,7 @@
 #include "frames/packed_frames.h"
 #include "web/browser_timer.h"
 #include "web/page_window.h"
+#include "web/page_words.h"
 
 // clang-format off
 // The length of the page's packed frames once its script has inflated them; 0 if it could not
@@ -27,12 +28,14 @@ EM_JS(void, CopyPackedFrames, (std::uint8_t* into), {
   delete Module.packedFrames;
 });
 
-EM_JS(void, SayBroken, (), {
-  document.getElementById('status').textContent = 'The page is damaged: its pictures are missing.';
+EM_JS(void, Say, (const char* sentence), {
+  document.getElementById('status').textContent = UTF8ToString(sentence);
 });
 // clang-format on
 
 int main() {
+  const valvetrain::PageWords words;
+  valvetrain::UseWords(words);
   std::vector<valvetrain::FramePicture> frames;
   if (const int length = PackedFramesLength(); length > 0) {
     std::vector<std::uint8_t> packed(length);
@@ -40,7 +43,8 @@ int main() {
     frames = valvetrain::UnpackFrames(packed);
   }
   if (frames.empty()) {
-    SayBroken();
+    // TRANSLATORS: what the web page says when the pictures it carries cannot be read.
+    Say(words.Translate("The page is damaged: its pictures are missing.").c_str());
     return 1;
   }
   valvetrain::BrowserTimer timer;

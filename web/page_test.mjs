@@ -891,5 +891,171 @@ for (const engine of engines) {
         await session.close();
       });
     });
+
+    // The page in its reader's language: the browser's languages, or ?lang=, choose it.
+    describe('in the reader\'s language', () => {
+      // What the status line says at the start in German and in Arabic.
+      const kGermanStart = 'Hubeinstellung 1 von 3, größter Hub, läuft vorwärts, etwa 1 Bild pro Sekunde.';
+      const kArabicStart = 'إعداد الرفع 1 من 3، أكبر رفع، يدور إلى الأمام، نحو صورة واحدة في الثانية.';
+      const kMarkedPage = join(dirname(paths.page), 'valvetrain-marked.html');
+
+      // The page `file` (with `query`) in a browser whose languages are `languages`, as the
+      // browser is set: Chromium's locale, Firefox's accepted languages (a Firefox of its own).
+      // With `pretend`, the page's navigator.languages is made `languages` instead, in the
+      // browser as it is: for the choice among several. Returns { page, close }.
+      async function OpenIn(languages, { query = '', file = paths.page, pretend = false } = {}) {
+        const url = pathToFileURL(file).href + query;
+        const Pretend = (list) => Object.defineProperty(Navigator.prototype, 'languages', { get: () => list });
+        if (engine === 'chromium') {
+          const context = await browser.browser.newContext({
+            viewport: { width: 400, height: 600 }, ...(pretend ? {} : { locale: languages[0] }) });
+          const page = await context.newPage();
+          if (pretend) await page.addInitScript(Pretend, languages);
+          await page.goto(url);
+          return { page, close: () => context.close() };
+        }
+        const { default: puppeteer } = await import('puppeteer-core');
+        const { kFirefox } = await import('./browser.mjs');
+        // (A second Firefox starting on a loaded machine may close before its session opens:
+        // it is given a second try.)
+        const Launch = () => puppeteer.launch({
+          browser: 'firefox', executablePath: kFirefox, headless: true,
+          extraPrefsFirefox: { 'intl.accept_languages': languages.join(',') } });
+        const own = pretend ? null : await Launch().catch(Launch);
+        const context = await (own ?? browser.browser).createBrowserContext();
+        const page = await context.newPage();
+        await page.setViewport({ width: 400, height: 600 });
+        if (pretend) await page.evaluateOnNewDocument(Pretend, languages);
+        await page.goto(url);
+        return { page, close: async () => { await context.close(); await own?.close(); } };
+      }
+
+      // The page's words as its reader meets them.
+      const Read = (page) => page.evaluate(() => {
+        const surface = document.getElementById('Picture1');
+        return {
+          lang: document.documentElement.lang, dir: document.documentElement.dir,
+          name: surface.getAttribute('aria-label'), roledescription: surface.getAttribute('aria-roledescription'),
+          summary: document.querySelector('#controls summary').textContent,
+          caption: document.getElementById('caption').textContent, title: document.title,
+        };
+      });
+
+      // axe-core's violations of any of its rules, best practices included, as the page is now.
+      async function AxeViolations(page) {
+        await page.evaluate(kAxe);
+        return page.evaluate(async () => {
+          const rules = Object.fromEntries(window.axe.getRules().map(({ ruleId }) => [ruleId, { enabled: true }]));
+          const results = await window.axe.run(document, { rules });
+          return results.violations.map((rule) =>
+            `${rule.id} (${rule.help}): ${rule.nodes.map((node) => node.target.join(' ')).join(', ')}`);
+        });
+      }
+
+      test('a browser set to German shows the page in German, the caption aside, and axe-core finds no violation', async () => {
+        const { page, close } = await OpenIn(['de-DE', 'de']);
+        await WaitForStatus(page, kGermanStart);
+        assert.deepEqual(await Read(page), {
+          lang: 'de', dir: 'ltr', name: 'Ventiltrieb-Animation', roledescription: 'Animation',
+          summary: 'Bedienung', caption: kCaption, title: kCaption,
+        });
+        await Press(page, 'Space');
+        await WaitForStatus(page, 'Hubeinstellung 2 von 3, mittlerer Hub, läuft vorwärts, etwa 1 Bild pro Sekunde.');
+        // The table of controls, once unpacked: its keys as keys.
+        const first = await WaitFor('the table of controls in German', () => page.evaluate(() => {
+          const row = document.querySelector('#controls tbody tr');
+          return row.textContent.startsWith('+ oder ,vorwärts laufen')
+            ? [...row.querySelectorAll('kbd')].map((key) => key.textContent) : undefined;
+        }));
+        assert.deepEqual(first, ['+', ',']);
+        await page.evaluate(() => { document.getElementById('controls').open = true; });
+        assert.deepEqual(await AxeViolations(page), []);
+        await Press(page, 'Escape');
+        await WaitForStatus(page, 'Die Animation ist beendet. Laden Sie die Seite neu, um sie wieder zu starten.');
+        await close();
+      });
+
+      test('a browser set to Arabic lays the page out from the right, in Arabic, the surface as it is, and axe-core finds no violation', async () => {
+        const { page, close } = await OpenIn(['ar']);
+        await WaitForStatus(page, kArabicStart);
+        const read = await Read(page);
+        assert.deepEqual([read.lang, read.dir, read.name, read.summary, read.caption],
+                         ['ar', 'rtl', 'رسم متحرك لآلية الصمامات', 'التحكم', kCaption]);
+        const [body, form, inner, caption] = await page.evaluate(() => ['main', 'Form1', 'surface', 'caption'].map((id) => {
+          const element = document.getElementById(id) ?? document.querySelector(id);
+          const { x, y, width, height, right } = element.getBoundingClientRect();
+          return { x, y, width, height, right, direction: getComputedStyle(element).direction };
+        }));
+        assert.equal(form.right, body.right, 'the surface stands at the right');
+        assert.ok(form.x > body.x, 'and not at the left');
+        assert.deepEqual([form.width, form.height], [204, 402]);
+        assert.deepEqual([inner.x - form.x, inner.y - form.y, inner.width, inner.height], [2, 2, 200, 400]);
+        assert.equal(caption.direction, 'ltr', 'the caption reads as it is written');
+        await WaitFor('the animation to run', async () => ((await Passes(page)) > 1 ? true : undefined));
+        await page.evaluate(() => { document.getElementById('controls').open = true; });
+        assert.deepEqual(await AxeViolations(page), []);
+        await close();
+      });
+
+      test('?lang= chooses the language, else the first of the browser\'s languages the page speaks', async () => {
+        const cases = [
+          [['pt-BR', 'es-MX', 'de'], '', 'es'],
+          [['en-US', 'de'], '', 'en'],
+          [['de'], '?lang=fr', 'fr'],
+          [['de'], '?lang=en', 'en'],
+          [['de'], '?lang=xx', 'de'],
+          [['zh-TW', 'ja-JP'], '', 'ja'],
+          [['zh-Hans-CN'], '', 'zh-CN'],
+          [['zh'], '', 'zh-CN'],
+          [['fr-CA'], '', 'fr'],
+          [['ar-EG'], '', 'ar'],
+        ];
+        for (const [languages, query, lang] of cases) {
+          const { page, close } = await OpenIn(languages, { query, pretend: true });
+          assert.equal((await Read(page)).lang, lang, `${languages.join(', ')} ${query}`);
+          await close();
+        }
+      });
+
+      // In the marked test language every message reads "⟦message⟧": what is left once the marked
+      // text is taken out is what no catalog can hold (the caption, keys to type alone).
+      test('in the marked test language nothing English is left on the page', async () => {
+        const { page, close } = await OpenIn(['en'], { file: kMarkedPage, query: '?lang=qaa' });
+        await WaitForStatus(page, '⟦Lift setting 1 of 3, ⟦largest lift⟧, running forward, about 1 picture a second.⟧');
+        await WaitFor('the table of controls to be translated', () => page.evaluate(() =>
+          (document.querySelector('#controls tbody th').textContent.startsWith('⟦') ? true : undefined)));
+        const Leftover = () => page.evaluate(() => {
+          document.getElementById('controls').open = true;
+          const unmarked = (text) => {
+            let left = text, before;
+            do {
+              before = left;
+              left = left.replace(/⟦[^⟦⟧]*⟧/g, '');
+            } while (left !== before);
+            return /[A-Za-z]/.test(left) ? left.trim() : null;
+          };
+          const caption = document.getElementById('caption');
+          caption.hidden = true;
+          const surface = document.getElementById('Picture1');
+          const found = [document.body.innerText, surface.getAttribute('aria-label'),
+                         surface.getAttribute('aria-roledescription')].map(unmarked).filter(Boolean);
+          caption.hidden = false;
+          return found;
+        });
+        assert.deepEqual(await Leftover(), []);
+        assert.equal((await Read(page)).lang, 'qaa');
+        await Press(page, 'Escape');
+        await WaitForStatus(page, '⟦The animation has ended. Reload the page to start it again.⟧');
+        assert.deepEqual(await Leftover(), []);
+        await close();
+      });
+    });
   });
 }
+
+// The page, its catalogs in it, within the size it may take.
+test('the page is at most 160 KB', () => {
+  const size = statSync(paths.page).size;
+  console.log(`# page size ${size} bytes`);
+  assert.ok(size <= 160 * 1024, `the page is ${size} bytes`);
+});

@@ -44,10 +44,10 @@ EM_JS(void, SayState, (const char* sentence), {
   Module.page.say(UTF8ToString(sentence));
 });
 
-EM_JS(void, SayEnded, (), {
+EM_JS(void, SayEnded, (const char* sentence), {
   Module.page.listen(0);
   document.body.classList.add('ended');
-  Module.page.say('The animation has ended. Reload the page to start it again.');
+  Module.page.say(UTF8ToString(sentence));
 });
 // clang-format on
 
@@ -70,7 +70,11 @@ void PageWindow::Run() {
   window_.Run();
   TakeInput(false);
   PutPicture();
-  SayEnded();
+  const std::string ended = ProgramWords().Translate(
+      // TRANSLATORS: what the web page says once the animation has ended (Escape or a
+      // double-click).
+      "The animation has ended. Reload the page to start it again.");
+  SayEnded(ended.c_str());
 }
 
 void PageWindow::Paint(const FramePicture& picture) { unput_ = &picture; }
