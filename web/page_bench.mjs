@@ -1,8 +1,8 @@
-// Figures of the web page in headless Chromium and Firefox beside the desktop window in a
-// private Xvfb server, all in one run, each against its goal where it has one:
+// Figures of the web page in headless Chromium and Firefox and in WebKit beside the desktop
+// window in a private Xvfb server, all in one run, each against its goal where it has one:
 //   VALVETRAIN_PAGE=build/web/valvetrain.html VALVETRAIN_BIN=build/bin node web/page_bench.mjs
-// VALVETRAIN_ENGINES=firefox (or chromium) for one engine; VALVETRAIN_PAGE_FIGURES=startup for
-// the page's start-up figures alone (no desktop, no X server).
+// VALVETRAIN_ENGINES=firefox (or chromium, or webkit) for one engine; VALVETRAIN_PAGE_FIGURES=startup
+// for the page's start-up figures alone (no desktop, and no X server but WebKit's own).
 // The desktop: `valvetrain-bench --benchmark_filter=BM_PassAt` on Qt's xcb platform for its
 // passes a second, and the program itself for its CPU share at the slowest pointer pace.
 import { execFileSync, spawn } from 'node:child_process';
@@ -87,7 +87,8 @@ async function CpuShare(pids) {
   return (after - before) / ((performance.now() - t0) / 1000);
 }
 
-// The browser's processes: all those this process started but the X server and its clients.
+// The browser's processes: all those this process started but the X server and its clients (an
+// engine that runs in a display of its own, with a driver process, names its own).
 let xProcesses = [];
 const BrowserProcesses = () => Tree(process.pid).filter((pid) => pid !== process.pid && !xProcesses.includes(pid));
 
@@ -249,6 +250,7 @@ async function FirstPaints(browser) {
 
 async function Page(engine, desktop) {
   const browser = await LaunchBrowser(engine);
+  const Processes = browser.processes ?? BrowserProcesses;
   try {
     const { first, second, slot1 } = await StartUp(browser, url, true);
     const floor = await StartUp(browser, pathToFileURL(onePicture).href, false);
@@ -267,13 +269,13 @@ async function Page(engine, desktop) {
     // The start pace's CPU share against an idle page's.
     let session = await OpenPage(browser, url, { pictures: false });
     await session.page.waitForFunction(() => window.shownPictures.length >= 2);
-    const start = await CpuShare(BrowserProcesses);
+    const start = await CpuShare(Processes);
     await session.close();
     session = await OpenPage(browser, 'data:text/html,<title>idle</title><canvas width=200 height=400>', { pictures: false });
-    const idle = await CpuShare(BrowserProcesses);
+    const idle = await CpuShare(Processes);
     await session.close();
     session = await OpenPage(browser, everySecond, { pictures: false });
-    const bareStart = await CpuShare(BrowserProcesses);
+    const bareStart = await CpuShare(Processes);
     await session.close();
     row(`${engine}: CPU share at the start pace (${kCpuSeconds} s)`, `${fixed(start, 3)} (idle page ${fixed(idle, 3)})`,
         '<= 2 x idle page', start <= 2 * Math.max(idle, 0.001));
@@ -291,10 +293,10 @@ async function Page(engine, desktop) {
           `${fixed(rate)} /s, pass / (k+1) us ${fixed(ratio, 3)}; desktop ${desk === undefined ? '?' : fixed(desk)} /s`, goal, met);
     }
     // The pointer is at the slowest spot now.
-    const slow = await CpuShare(BrowserProcesses);
+    const slow = await CpuShare(Processes);
     await session.close();
     session = await OpenPage(browser, everyFrame, { pictures: false });
-    const bare = await CpuShare(BrowserProcesses);
+    const bare = await CpuShare(Processes);
     await session.close();
     row(`${engine}: CPU share at k = 16,156 (${kCpuSeconds} s)`, `${fixed(slow, 3)} (desktop ${fixed(desktop.cpu, 3)})`,
         '<= 2 x desktop', slow <= 2 * desktop.cpu);
