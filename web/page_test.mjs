@@ -783,8 +783,7 @@ for (const engine of engines) {
       for (const { ratio, block } of cases) {
         test(`at ${ratio * 100} % each picture pixel is a uniform ${block} x ${block} block on screen, none lost`, async (t) => {
           if (!Number.isInteger(ratio) && browser.limits.fractionalRatio) {
-            // The nearest: the whole ratios, 1, 2 and 3, which the browser is started at.
-            t.skip(browser.limits.fractionalRatio);
+            t.skip(`${browser.limits.fractionalRatio}; the nearest, ${Math.round(ratio) * 100} %, is tested beside this`);
             return;
           }
           const session = await Open({ deviceScaleFactor: ratio, viewport: { width: 500, height: 1000 } });
