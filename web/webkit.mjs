@@ -65,6 +65,9 @@ async function StartDisplay() {
     });
     server.once('exit', () => reject(new Error('Xvfb did not start')));
   });
+  // The X server's end ends the browsers too, even when this process ends before closing them.
+  const end = () => server.kill();
+  process.once('exit', end);
   const settings = join(folder, 'xsettings.conf');
   writeFileSync(settings, 'Gdk/WindowScalingFactor 1\n');
   const daemon = spawn('xsettingsd', ['-c', settings], { stdio: 'ignore', env: { ...process.env, DISPLAY: display } });
@@ -85,6 +88,7 @@ async function StartDisplay() {
     stop: () => {
       daemon.kill();
       server.kill();
+      process.removeListener('exit', end);
       rmSync(folder, { recursive: true, force: true });
     },
   };
@@ -127,7 +131,7 @@ async function StartBrowser({ display, config }, scale) {
   }
   const Command = async (method, path, body) => {
     const response = await fetch(base + path, {
-      method, headers: { 'content-type': 'application/json; charset=utf-8' },
+      method, headers: { 'content-type': 'application/json; charset=utf-8' }, signal: AbortSignal.timeout(330000),
       body: body === undefined ? undefined : JSON.stringify(body),
     });
     const { value } = await response.json();
@@ -137,14 +141,20 @@ async function StartBrowser({ display, config }, scale) {
     }
     return value;
   };
-  const { sessionId } = await Command('POST', '/session', {
-    capabilities: {
-      alwaysMatch: {
-        'webkitgtk:browserOptions': { binary: FindMiniBrowser(), args: ['--automation'] },
-        timeouts: { script: 300000, pageLoad: 120000, implicit: 0 },
+  let sessionId;
+  try {
+    ({ sessionId } = await Command('POST', '/session', {
+      capabilities: {
+        alwaysMatch: {
+          'webkitgtk:browserOptions': { binary: FindMiniBrowser(), args: ['--automation'] },
+          timeouts: { script: 300000, pageLoad: 120000, implicit: 0 },
+        },
       },
-    },
-  });
+    }));
+  } catch (error) {
+    driver.kill();
+    throw new Error(`${error.message} ${log}`);
+  }
   const Session = (method, path, body) => Command(method, `/session/${sessionId}${path}`, body);
   return {
     Session,
