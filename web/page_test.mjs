@@ -734,6 +734,25 @@ for (const engine of engines) {
         assert.equal(phaseStep(above, back), 1);
         await close();
       });
+
+      test('a double-click or a drag over the page\'s text selects none of it', async () => {
+        const session = await Open();
+        const { page } = session;
+        await Shown(page, 2);
+        const Selected = () => page.evaluate(() => getSelection().toString());
+        const [caption, status] = await page.evaluate(() => ['caption', 'status'].map((id) => {
+          const { x, y, height } = document.getElementById(id).getBoundingClientRect();
+          return { x, y: y + height / 2 };
+        }));
+        await session.dblclick(caption.x + 40, caption.y);
+        assert.equal(await Selected(), '', 'a double-click on the caption');
+        await page.mouse.move(status.x + 2, status.y);
+        await page.mouse.down();
+        await page.mouse.move(status.x + 200, status.y);
+        await page.mouse.up();
+        assert.equal(await Selected(), '', 'a drag over the status line');
+        await session.close();
+      });
     });
 
     test('a pause with no steps (the pointer held left of the surface) still lets the page take input', async () => {
