@@ -24,22 +24,25 @@ WEB_PACKAGES := emscripten binaryen node-acorn nodejs gettext
 # its scripts and screenshots) and on X11; each session's own D-Bus session bus and
 # accessibility bus, as a desktop session has, and Python's AT-SPI client to read the
 # program's accessibility tree, and the screen reader Orca with speech-dispatcher (its speech
-# written down through the generic module, its sound to a null ALSA device); the system-call trace, the package's and the manual pages'
-# checks, the metadata validators, the browser tests, and gnuplot for the test of the
-# benchmarks' plots.
+# written down through the generic module, its sound to a null ALSA device); the system-call
+# trace, the package's and the manual pages' checks, the metadata validators, the browser tests
+# (Chromium, Firefox ESR, and WebKitGTK's MiniBrowser with its WebDriver, in an Xvfb of its own
+# whose scale xsettingsd sets), and gnuplot for the test of the benchmarks' plots.
 TEST_PACKAGES := qt6-qpa-plugins qt6-wayland xvfb openbox xdotool x11-xkb-utils \
                  dbus-daemon dbus-bin at-spi2-core python3-gi gir1.2-atspi-2.0 \
                  sway wayvnc wtype grim jq weston \
                  gnome-shell gir1.2-gdkpixbuf-2.0 libxkbcommon0 util-linux strace file \
                  kwin-wayland kwin-x11 kwin-style-breeze \
                  desktop-file-utils appstream lintian man-db groff-base nodejs chromium firefox-esr \
-                 python3 gnuplot-nox orca speech-dispatcher speech-dispatcher-espeak-ng procps
+                 python3 gnuplot-nox orca speech-dispatcher speech-dispatcher-espeak-ng procps \
+                 libwebkit2gtk-4.1-0 webkit2gtk-driver xsettingsd
 # The benchmarks' GIF comparison, the X11 and sway sessions they run the window in (with their
 # buses), the browsers they run the page in, and gnuplot, which draws their plots; the CPU hog
 # of `make test-stress`.
 BENCH_PACKAGES := gifsicle xvfb openbox xdotool qt6-wayland sway wayvnc wtype grim jq util-linux \
                   dbus-daemon dbus-bin at-spi2-core \
-                  nodejs chromium firefox-esr python3 gnuplot-nox
+                  nodejs chromium firefox-esr libwebkit2gtk-4.1-0 webkit2gtk-driver xsettingsd \
+                  python3 gnuplot-nox
 STRESS_PACKAGES := stress-ng
 # The fuzz targets: clang and its libFuzzer (Debian 12's clang is 14).
 FUZZ_PACKAGES := clang libfuzzer-14-dev
@@ -179,8 +182,8 @@ fuzz-merge:
 
 # Benchmarks, then start-up and memory against the floor program under Xvfb, the pace on X11
 # and on Wayland (sway) and the CPU share at the start pace on sway, then the web page in
-# headless Chromium and Firefox beside the desktop window; then the plots of docs/benchmarks.md
-# drawn anew from the figures of this run.
+# headless Chromium and Firefox and in WebKit beside the desktop window; then the plots of
+# docs/benchmarks.md drawn anew from the figures of this run.
 bench: build web bench-deps node_modules/.package-lock.json
 	$(BUILD_DIR)/bin/valvetrain-bench --startup-runs=10 --pause-lateness --sessions \
 	  --json=$(BUILD_DIR)/bench.json

@@ -1,6 +1,6 @@
-// The page in headless Chromium and Firefox as a user opens it (file://, or over HTTP), with
-// what the tests and the benchmark need to read back: every picture put on the canvas, as the
-// canvas then holds it.
+// The page in headless Chromium and Firefox, and in WebKit (web/webkit.mjs), as a user opens it
+// (file://, or over HTTP), with what the tests and the benchmark need to read back: every
+// picture put on the canvas, as the canvas then holds it.
 import { execFileSync } from 'node:child_process';
 import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -53,7 +53,7 @@ export function ReferenceFrames(exporter) {
 // keeps the times. firstPictureFrame: when the browser began the first frame after the first
 // picture, that is, when the first picture reached the screen. policyViolations: what the
 // page's content security policy refused, as "directive address".
-function RecordCanvas(pictures) {
+export function RecordCanvas(pictures) {
   window.policyViolations = [];
   window.addEventListener('securitypolicyviolation', (event) => {
     window.policyViolations.push(`${event.effectiveDirective} ${event.blockedURI}`);
@@ -88,29 +88,35 @@ function RecordCanvas(pictures) {
   };
 }
 
-// The two engines a Debian user has: Chromium driven by playwright-core over the DevTools
-// protocol, and Firefox ESR driven by puppeteer-core over WebDriver BiDi. Both emulate a
-// device-pixel ratio and touch input. A zoom level is tested as the ratio it gives: in Firefox
-// the driver's emulated ratio, which Firefox paints at; in Chromium, whose emulated ratio is
-// painted at 1 and scaled, a browser started at that ratio, and the emulated ratio only to
-// change the ratio of an open page.
-export const kEngines = ['chromium', 'firefox'];
+// The three engines: the two a Debian user has, Chromium driven by playwright-core over the
+// DevTools protocol and Firefox ESR driven by puppeteer-core over WebDriver BiDi, and Safari's,
+// WebKit, as WebKitGTK's MiniBrowser driven by WebKitWebDriver over W3C WebDriver. Chromium and
+// Firefox emulate a device-pixel ratio and touch input. A zoom level is tested as the ratio it
+// gives: in Firefox the driver's emulated ratio, which Firefox paints at; in Chromium, whose
+// emulated ratio is painted at 1 and scaled, a browser started at that ratio, and the emulated
+// ratio only to change the ratio of an open page. WebKit has only whole ratios, and no touch
+// (`limits` says what an engine cannot do, with the reason).
+export const kEngines = ['chromium', 'firefox', 'webkit'];
 const kChromiumArgs = ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
                        '--disable-background-networking', '--disable-component-update', '--disable-sync'];
 export const kFirefox = process.env.FIREFOX ?? '/usr/bin/firefox-esr';
 
 export async function LaunchBrowser(engine = 'chromium') {
+  if (engine === 'webkit') {
+    const { LaunchWebKit } = await import('./webkit.mjs');
+    return LaunchWebKit();
+  }
   if (engine === 'firefox') {
     const { default: puppeteer } = await import('puppeteer-core');
     const browser = await puppeteer.launch({ browser: 'firefox', executablePath: kFirefox, headless: true });
-    return { engine, browser, close: () => browser.close() };
+    return { engine, browser, limits: {}, close: () => browser.close() };
   }
   // The browsers started at a ratio of their own, closed with this one even when a test
   // failed before closing its page.
   const own = new Set();
   const browser = await chromium.launch({ executablePath: kChromium, args: kChromiumArgs });
   return {
-    engine, browser, own,
+    engine, browser, own, limits: {},
     close: async () => {
       for (const other of own) await other.close();
       await browser.close();
@@ -119,14 +125,20 @@ export async function LaunchBrowser(engine = 'chromium') {
 }
 
 // A fresh page on `url`, recording the pictures put on the canvas and the requests the page
-// makes beyond `url` itself (data: addresses are inside the page and not counted). The
-// session's `page` offers what both drivers share: evaluate, keyboard.press, down, up,
-// mouse.move, down, up, reload, title. In Chromium, `accessible(selector)` reads the browser's
-// own accessibility tree (null in Firefox, whose driver offers none over WebDriver BiDi).
+// makes beyond `url` itself (data: addresses are inside the page and not counted), which
+// `requested()` gives. The session's `page` offers what the drivers share: evaluate,
+// keyboard.press, down, up, mouse.move, down, up, reload, title. In Chromium,
+// `accessible(selector)` reads the browser's own accessibility tree (null in Firefox, whose
+// driver offers none over WebDriver BiDi, and in WebKit, whose `roleAndName(selector)` reads
+// the role and name WebDriver computes).
 export async function OpenPage(launched, url, { deviceScaleFactor = 1, pictures = true,
                                                viewport = { width: 400, height: 600 },
                                                hasTouch = false } = {}) {
   const { engine, browser } = launched;
+  if (engine === 'webkit') {
+    const { OpenWebKitPage } = await import('./webkit.mjs');
+    return OpenWebKitPage(launched, url, { deviceScaleFactor, pictures, viewport });
+  }
   const requests = [];
   const onRequest = (request) => {
     if (request.url() !== url && !request.url().startsWith('data:')) requests.push(request.url());
@@ -196,6 +208,7 @@ export async function OpenPage(launched, url, { deviceScaleFactor = 1, pictures 
       },
     };
   }
+  session.requested = async () => [...requests];
   session.tap = async (x, y) => {
     await session.touchStart(x, y);
     await session.touchEnd();

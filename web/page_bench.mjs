@@ -1,12 +1,12 @@
-// Figures of the web page in headless Chromium and Firefox beside the desktop window in a
-// private Xvfb server, all in one run, each against its goal where it has one:
+// Figures of the web page in headless Chromium and Firefox and in WebKit beside the desktop
+// window in a private Xvfb server, all in one run, each against its goal where it has one:
 //   VALVETRAIN_PAGE=build/web/valvetrain.html VALVETRAIN_BIN=build/bin node web/page_bench.mjs
-// VALVETRAIN_ENGINES=firefox (or chromium) for one engine; VALVETRAIN_PAGE_FIGURES=startup for
-// the page's start-up figures alone (no desktop, no X server). The figures also go to
-// VALVETRAIN_PAGE_JSON (build/page_bench.json beside VALVETRAIN_BIN's build by default), one
-// object each: figure, value, unit, goal, met, and where they apply program ("page" or
-// "desktop"), engine, k (the pause count asked for) and k_reached; bench/plot_bench.py draws
-// them.
+// VALVETRAIN_ENGINES=firefox (or chromium, or webkit) for one engine;
+// VALVETRAIN_PAGE_FIGURES=startup for the page's start-up figures alone (no desktop, and no X
+// server but WebKit's own). The figures also go to VALVETRAIN_PAGE_JSON (build/page_bench.json
+// beside VALVETRAIN_BIN's build by default), one object each: figure, value, unit, goal, met,
+// and where they apply program ("page" or "desktop"), engine, k (the pause count asked for) and
+// k_reached; bench/plot_bench.py draws them.
 // The desktop: `valvetrain-bench --benchmark_filter=BM_PassAt` on Qt's xcb platform for its
 // passes a second, and the program itself for its CPU share at the slowest pointer pace.
 import { execFileSync, spawn } from 'node:child_process';
@@ -97,7 +97,8 @@ async function CpuShare(pids) {
   return (after - before) / ((performance.now() - t0) / 1000);
 }
 
-// The browser's processes: all those this process started but the X server and its clients.
+// The browser's processes: all those this process started but the X server and its clients (an
+// engine that runs in a display of its own, with a driver process, names its own).
 let xProcesses = [];
 const BrowserProcesses = () => Tree(process.pid).filter((pid) => pid !== process.pid && !xProcesses.includes(pid));
 
@@ -259,6 +260,7 @@ async function FirstPaints(browser) {
 
 async function Page(engine, desktop) {
   const browser = await LaunchBrowser(engine);
+  const Processes = browser.processes ?? BrowserProcesses;
   try {
     const { first, second, slot1 } = await StartUp(browser, url, true);
     const floor = await StartUp(browser, pathToFileURL(onePicture).href, false);
@@ -286,13 +288,13 @@ async function Page(engine, desktop) {
     // The start pace's CPU share against an idle page's.
     let session = await OpenPage(browser, url, { pictures: false });
     await session.page.waitForFunction(() => window.shownPictures.length >= 2);
-    const start = await CpuShare(BrowserProcesses);
+    const start = await CpuShare(Processes);
     await session.close();
     session = await OpenPage(browser, 'data:text/html,<title>idle</title><canvas width=200 height=400>', { pictures: false });
-    const idle = await CpuShare(BrowserProcesses);
+    const idle = await CpuShare(Processes);
     await session.close();
     session = await OpenPage(browser, everySecond, { pictures: false });
-    const bareStart = await CpuShare(BrowserProcesses);
+    const bareStart = await CpuShare(Processes);
     await session.close();
     const share = (figure, value, k) => ({ figure, value, unit: '', program: 'page', engine, ...(k === undefined ? {} : { k }) });
     row(`${engine}: CPU share at the start pace (${kCpuSeconds} s)`, `${fixed(start, 3)} (idle page ${fixed(idle, 3)})`,
@@ -314,10 +316,10 @@ async function Page(engine, desktop) {
           { figure: 'passes per second', value: rate, unit: '/s', program: 'page', engine, k, k_reached: got });
     }
     // The pointer is at the slowest spot now.
-    const slow = await CpuShare(BrowserProcesses);
+    const slow = await CpuShare(Processes);
     await session.close();
     session = await OpenPage(browser, everyFrame, { pictures: false });
-    const bare = await CpuShare(BrowserProcesses);
+    const bare = await CpuShare(Processes);
     await session.close();
     row(`${engine}: CPU share at k = 16,156 (${kCpuSeconds} s)`, `${fixed(slow, 3)} (desktop ${fixed(desktop.cpu, 3)})`,
         '<= 2 x desktop', slow <= 2 * desktop.cpu, share('CPU share', slow, 16156));

@@ -1,8 +1,8 @@
-// The web page in headless Chromium and Firefox, opened from disk as a user opens it (and once
-// over HTTP). Every test runs in each engine; what an engine's driver cannot emulate is
-// skipped there, with the reason.
+// The web page in headless Chromium and Firefox and in WebKit, opened from disk as a user opens
+// it (and over HTTP). Every test runs in each engine; what an engine's driver cannot emulate is
+// skipped there, with the reason, and the nearest check made instead.
 //   VALVETRAIN_PAGE=build/web/valvetrain.html VALVETRAIN_FRAMES=build/bin/valvetrain-frames \
-//     node web/page_test.mjs          (VALVETRAIN_ENGINES=chromium,firefox by default)
+//     node web/page_test.mjs          (VALVETRAIN_ENGINES=chromium,firefox,webkit by default)
 // The program itself (for its --help) is VALVETRAIN_PROGRAM, by default beside the exporter.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -213,7 +213,7 @@ for (const engine of engines) {
 
     describe('the page opened from disk', () => {
       test('is one file that loads nothing, shows slot 0 first bit for bit, and has the focus', async () => {
-        const { page, requests, close } = await Open();
+        const { page, requested, close } = await Open();
         const [first] = await Shown(page, 1);
         assert.equal(first.slot, 0, 'the first picture on the canvas must be slot 0');
         assert.equal(await page.title(), kCaption);
@@ -228,7 +228,8 @@ for (const engine of engines) {
         assert.match(await page.evaluate(() => document.querySelector('link[rel=icon]').href),
                      /^data:image\/png;base64,/);
         await Shown(page, 2);
-        assert.deepEqual(requests, [], 'the page must not load anything');
+        if (browser.limits.requests) console.log(`# ${engine}: ${browser.limits.requests}`);
+        assert.deepEqual(await requested(), [], 'the page must not load anything');
         assert.deepEqual(await Violations(page), [], 'its own scripts and styles must be allowed');
         console.log(`# ${engine}: page size ${statSync(paths.page).size} bytes, first picture at ${first.t.toFixed(1)} ms`);
         await close();
@@ -256,10 +257,10 @@ for (const engine of engines) {
         await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
         try {
           const url = `http://127.0.0.1:${server.address().port}/valvetrain.html`;
-          const { page, requests, close } = await OpenPage(browser, url);
+          const { page, requested, close } = await OpenPage(browser, url);
           await Shown(page, 2);
           await sleep(500);  // a late icon request would come by now
-          assert.deepEqual(requests, []);
+          assert.deepEqual(await requested(), []);
           assert.deepEqual(served, ['/valvetrain.html']);
           await close();
         } finally {
@@ -563,6 +564,9 @@ for (const engine of engines) {
             roledescription: 'animation', ignored: false,
           });
           assert.equal((await session.accessible('#surface')).ignored, true, 'the surface names its canvas');
+        } else if (session.roleAndName) {
+          console.log(`# ${engine}: ${browser.limits.accessibilityTree}`);
+          assert.deepEqual(await session.roleAndName('#Picture1'), { role: 'application', name: 'Valve train animation' });
         } else {
           console.log(`# ${engine}: the accessibility tree is read in Chromium; here the page's attributes`);
         }
@@ -730,6 +734,25 @@ for (const engine of engines) {
         assert.equal(phaseStep(above, back), 1);
         await close();
       });
+
+      test('a double-click or a drag over the page\'s text selects none of it', async () => {
+        const session = await Open();
+        const { page } = session;
+        await Shown(page, 2);
+        const Selected = () => page.evaluate(() => getSelection().toString());
+        const [caption, status] = await page.evaluate(() => ['caption', 'status'].map((id) => {
+          const { x, y, height } = document.getElementById(id).getBoundingClientRect();
+          return { x, y: y + height / 2 };
+        }));
+        await session.dblclick(caption.x + 40, caption.y);
+        assert.equal(await Selected(), '', 'a double-click on the caption');
+        await page.mouse.move(status.x + 2, status.y);
+        await page.mouse.down();
+        await page.mouse.move(status.x + 200, status.y);
+        await page.mouse.up();
+        assert.equal(await Selected(), '', 'a drag over the status line');
+        await session.close();
+      });
     });
 
     test('a pause with no steps (the pointer held left of the surface) still lets the page take input', async () => {
@@ -773,11 +796,15 @@ for (const engine of engines) {
     describe('at every zoom and ratio', () => {
       // Zoom levels as the ratio they give at a ratio of 1; the block each picture pixel takes.
       const cases = [
-        { ratio: 0.8, block: 1 }, { ratio: 0.9, block: 1 }, { ratio: 1.25, block: 1 },
+        { ratio: 0.8, block: 1 }, { ratio: 0.9, block: 1 }, { ratio: 1, block: 1 }, { ratio: 1.25, block: 1 },
         { ratio: 1.5, block: 2 }, { ratio: 2, block: 2 }, { ratio: 3, block: 3 },
       ];
       for (const { ratio, block } of cases) {
-        test(`at ${ratio * 100} % each picture pixel is a uniform ${block} x ${block} block on screen, none lost`, async () => {
+        test(`at ${ratio * 100} % each picture pixel is a uniform ${block} x ${block} block on screen, none lost`, async (t) => {
+          if (!Number.isInteger(ratio) && browser.limits.fractionalRatio) {
+            t.skip(`${browser.limits.fractionalRatio}; the nearest, ${Math.round(ratio) * 100} %, is tested beside this`);
+            return;
+          }
           const session = await Open({ deviceScaleFactor: ratio, viewport: { width: 500, height: 1000 } });
           await Shown(session.page, 1);
           assert.deepEqual(await session.page.evaluate(() => [surface.width, surface.height]),
@@ -823,10 +850,14 @@ for (const engine of engines) {
     });
 
     describe('touch', () => {
-      const Touch = () => Open({ hasTouch: true, viewport: { width: 400, height: 300 } });
+      // In an engine without touch input, the test says so and goes on with the touches it has.
+      const Touch = (t) => {
+        if (browser.limits.touch) t.skip(browser.limits.touch);
+        return Open({ hasTouch: true, viewport: { width: 400, height: 300 } });
+      };
 
-      test('a tap is a click and a movement: at the top-left corner it enters manual mode at full pace', async () => {
-        const session = await Touch();
+      test('a tap is a click and a movement: at the top-left corner it enters manual mode at full pace', async (t) => {
+        const session = await Touch(t);
         const { page } = session;
         await Shown(page, 2);  // the start pace, one pass a second
         await session.tap(...(await Inner(page, 1, 1)));
@@ -841,8 +872,8 @@ for (const engine of engines) {
         await session.close();
       });
 
-      test('a drag in manual mode steps the cam once for each movement, as with a mouse, and never scrolls', async () => {
-        const session = await Touch();
+      test('a drag in manual mode steps the cam once for each movement, as with a mouse, and never scrolls', async (t) => {
+        const session = await Touch(t);
         const { page } = session;
         const stopped = await StopAtFullPace(page);
         await session.tap(...(await Inner(page, 100, 40)));  // manual mode (and a step)
@@ -864,13 +895,15 @@ for (const engine of engines) {
         await session.close();
       });
 
-      test('a swipe over the surface does not scroll the page', async () => {
+      test('a swipe over the surface does not scroll the page', async (t) => {
         if (engine === 'firefox') {
           console.log("# firefox: the driver's touches do not pan the page, so only Chromium would see a scroll");
         }
-        const session = await Touch();
+        const session = await Touch(t);
         const { page } = session;
         await Shown(page, 2);
+        // What keeps a browser from panning the page under a touch on the surface.
+        assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById('Picture1')).touchAction), 'none');
         assert.ok(await page.evaluate(() => document.documentElement.scrollHeight > innerHeight),
                   'the page must be taller than the viewport for this');
         await session.touchStart(...(await Inner(page, 100, 250)));
@@ -881,8 +914,8 @@ for (const engine of engines) {
         await session.close();
       });
 
-      test('a double tap ends the animation', async () => {
-        const session = await Touch();
+      test('a double tap ends the animation', async (t) => {
+        const session = await Touch(t);
         await RunAtFullPace(session.page);
         const [x, y] = await Inner(session.page, 50, 50);
         await session.tap(x, y);
