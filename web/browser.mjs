@@ -127,17 +127,18 @@ export async function LaunchBrowser(engine = 'chromium') {
 // A fresh page on `url`, recording the pictures put on the canvas and the requests the page
 // makes beyond `url` itself (data: addresses are inside the page and not counted), which
 // `requested()` gives. The session's `page` offers what the drivers share: evaluate,
-// keyboard.press, down, up, mouse.move, down, up, reload, title. In Chromium,
+// keyboard.press, down, up, mouse.move, down, up, reload, title. WebKit's takes an
+// `initScript` as well (web/webkit.mjs). In Chromium,
 // `accessible(selector)` reads the browser's own accessibility tree (null in Firefox, whose
 // driver offers none over WebDriver BiDi, and in WebKit, whose `roleAndName(selector)` reads
 // the role and name WebDriver computes).
 export async function OpenPage(launched, url, { deviceScaleFactor = 1, pictures = true,
                                                viewport = { width: 400, height: 600 },
-                                               hasTouch = false } = {}) {
+                                               hasTouch = false, ...webkit } = {}) {
   const { engine, browser } = launched;
   if (engine === 'webkit') {
     const { OpenWebKitPage } = await import('./webkit.mjs');
-    return OpenWebKitPage(launched, url, { deviceScaleFactor, pictures, viewport });
+    return OpenWebKitPage(launched, url, { deviceScaleFactor, pictures, viewport, ...webkit });
   }
   const requests = [];
   const onRequest = (request) => {

@@ -933,7 +933,8 @@ for (const engine of engines) {
       const kMarkedPage = join(dirname(paths.page), 'valvetrain-marked.html');
 
       // The page `file` (with `query`) in a browser whose languages are `languages`, as the
-      // browser is set: Chromium's locale, Firefox's accepted languages (a Firefox of its own).
+      // browser is set: Chromium's locale, Firefox's accepted languages (a Firefox of its own);
+      // in WebKit the page's navigator.languages made so.
       // With `pretend`, the page's navigator.languages is made `languages` instead, in the
       // browser as it is: for the choice among several. Returns { page, close }.
       async function OpenIn(languages, { query = '', file = paths.page, pretend = false } = {}) {
@@ -946,6 +947,13 @@ for (const engine of engines) {
           if (pretend) await page.addInitScript(Pretend, languages);
           await page.goto(url);
           return { page, close: () => context.close() };
+        }
+        if (engine === 'webkit') {
+          // WebKitGTK takes its languages from the locale of its process, which a machine
+          // without that locale generated cannot give it: the page is told them instead.
+          const session = await OpenPage(browser, url,
+                                         { initScript: `(${Pretend})(${JSON.stringify(languages)});` });
+          return { page: session.page, close: () => session.close() };
         }
         const { default: puppeteer } = await import('puppeteer-core');
         const { kFirefox } = await import('./browser.mjs');

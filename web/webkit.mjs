@@ -172,8 +172,8 @@ async function StartBrowser({ display, config }, scale) {
 // `html` with the recorder ahead of everything else in its head, so before the page's policy
 // (and a charset declaration ahead of the recorder, which would push the page's own past the
 // first kilobyte that is read for it).
-export function WithRecorder(html, pictures) {
-  const recorder = `<meta charset="utf-8"><script>(${RecordCanvas})(${pictures});</script>`;
+export function WithRecorder(html, pictures, initScript = '') {
+  const recorder = `<meta charset="utf-8"><script>(${RecordCanvas})(${pictures});${initScript}</script>`;
   const head = html.match(/<head>/i) ?? html.match(/<!doctype[^>]*>/i);
   if (!head) return recorder + html;
   const at = head.index + head[0].length;
@@ -248,8 +248,10 @@ function Descendants(roots) {
 
 // A page on `url` in a window of its own, at `deviceScaleFactor` (a whole number; other than 1,
 // in a browser of its own started at that scale), with a viewport of `viewport` CSS pixels.
+// `initScript`: a script run before the page's own, with the recorder.
 export async function OpenWebKitPage(launched, url, { deviceScaleFactor = 1, pictures = true,
-                                                     viewport = { width: 400, height: 600 } } = {}) {
+                                                     viewport = { width: 400, height: 600 },
+                                                     initScript = '' } = {}) {
   if (!Number.isInteger(deviceScaleFactor)) throw new Error(kWebKitLimits.fractionalRatio);
   const folder = mkdtempSync(join(tmpdir(), 'valvetrain-webkit-page-'));
   let browser = launched.browser, own = null, server = null, window = null;
@@ -283,8 +285,8 @@ export async function OpenWebKitPage(launched, url, { deviceScaleFactor = 1, pic
           }
         })();
       const file = join(folder, url.startsWith('file:') ? fileURLToPath(url).split('/').pop() : 'page.html');
-      writeFileSync(file, WithRecorder(html, pictures));
-      address = pathToFileURL(file).href;
+      writeFileSync(file, WithRecorder(html, pictures, initScript));
+      address = pathToFileURL(file).href + (url.startsWith('file:') ? new URL(url).search : '');
     } else {
       const original = new URL(url);
       server = createServer(async (request, response) => {
@@ -295,7 +297,7 @@ export async function OpenWebKitPage(launched, url, { deviceScaleFactor = 1, pic
         }
         try {
           const upstream = await fetch(url);
-          const html = WithRecorder(await upstream.text(), pictures);
+          const html = WithRecorder(await upstream.text(), pictures, initScript);
           response.writeHead(upstream.status, { 'content-type': upstream.headers.get('content-type') ?? 'text/html' })
             .end(html);
         } catch (error) {
