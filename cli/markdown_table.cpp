@@ -34,6 +34,26 @@ std::vector<std::string> Cells(std::string_view row) {
   return cells;
 }
 
+// `c` as HTML text or an attribute value in double quotes takes it.
+void AppendHtmlEscaped(std::string& text, char c) {
+  switch (c) {
+    case '&':
+      text += "&amp;";
+      break;
+    case '<':
+      text += "&lt;";
+      break;
+    case '>':
+      text += "&gt;";
+      break;
+    case '"':
+      text += "&quot;";
+      break;
+    default:
+      text += c;
+  }
+}
+
 }  // namespace
 
 std::vector<std::vector<std::string>> ReadTable(std::string_view markdown,
@@ -84,25 +104,11 @@ std::string HtmlText(std::string_view cell) {
   std::string text;
   bool in_code = false;
   for (char c : cell) {
-    switch (c) {
-      case '`':
-        text += in_code ? "</kbd>" : "<kbd>";
-        in_code = !in_code;
-        break;
-      case '&':
-        text += "&amp;";
-        break;
-      case '<':
-        text += "&lt;";
-        break;
-      case '>':
-        text += "&gt;";
-        break;
-      case '"':
-        text += "&quot;";
-        break;
-      default:
-        text += c;
+    if (c == '`') {
+      text += in_code ? "</kbd>" : "<kbd>";
+      in_code = !in_code;
+    } else {
+      AppendHtmlEscaped(text, c);
     }
   }
   if (in_code) text += "</kbd>";
@@ -111,24 +117,7 @@ std::string HtmlText(std::string_view cell) {
 
 std::string HtmlAttribute(std::string_view cell) {
   std::string text;
-  for (char c : cell) {
-    switch (c) {
-      case '&':
-        text += "&amp;";
-        break;
-      case '<':
-        text += "&lt;";
-        break;
-      case '>':
-        text += "&gt;";
-        break;
-      case '"':
-        text += "&quot;";
-        break;
-      default:
-        text += c;
-    }
-  }
+  for (char c : cell) AppendHtmlEscaped(text, c);
   return text;
 }
 

@@ -10,12 +10,13 @@
 // The desktop: `valvetrain-bench --benchmark_filter=BM_PassAt` on Qt's xcb platform for its
 // passes a second, and the program itself for its CPU share at the slowest pointer pace.
 import { execFileSync, spawn } from 'node:child_process';
-import { mkdtempSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 
 import { kEngines, LaunchBrowser, OpenPage } from './browser.mjs';
+import { Descendants } from './webkit.mjs';
 
 const pagePath = process.env.VALVETRAIN_PAGE ?? 'build/web/valvetrain.html';
 const bin = process.env.VALVETRAIN_BIN ?? 'build/bin';
@@ -66,25 +67,7 @@ function CpuSeconds(pids) {
 }
 
 // The processes descended from `root`, `root` included.
-function Tree(root) {
-  const children = new Map();
-  for (const name of readdirSync('/proc').filter((n) => /^\d+$/.test(n))) {
-    try {
-      const ppid = Number(readFileSync(`/proc/${name}/stat`, 'utf8').replace(/^.*\) /, '').split(' ')[1]);
-      if (!children.has(ppid)) children.set(ppid, []);
-      children.get(ppid).push(Number(name));
-    } catch {
-      // ended meanwhile
-    }
-  }
-  const all = [];
-  for (const queue = [root]; queue.length;) {
-    const pid = queue.pop();
-    all.push(pid);
-    queue.push(...(children.get(pid) ?? []));
-  }
-  return all;
-}
+const Tree = (root) => [root, ...Descendants([root])];
 
 // The CPU share of the processes that `pids()` names, over kCpuSeconds, after kSettleSeconds
 // (a browser is busy for a while after a page has opened, whatever the page).

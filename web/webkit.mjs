@@ -226,7 +226,7 @@ export async function LaunchWebKit() {
 }
 
 // The processes descended from `roots`, the roots left out.
-function Descendants(roots) {
+export function Descendants(roots) {
   const children = new Map();
   for (const name of readdirSync('/proc').filter((n) => /^\d+$/.test(n))) {
     try {
