@@ -74,14 +74,20 @@ const SentenceCase kSentences[] = {
      "to step back."},
 };
 
+// The started state with the row's fields.
+ControllerState StateOf(const SentenceCase& c) {
+  ControllerState state = Started();
+  state.hl = c.hl;
+  state.n = c.n;
+  state.m = c.m;
+  state.nm = c.nm;
+  state.k = c.k;
+  return state;
+}
+
 TEST(StateWordsTest, SentenceForEachState) {
   for (const SentenceCase& c : kSentences) {
-    ControllerState state = Started();
-    state.hl = c.hl;
-    state.n = c.n;
-    state.m = c.m;
-    state.nm = c.nm;
-    state.k = c.k;
+    const ControllerState state = StateOf(c);
     EXPECT_EQ(StateSentence(state, SpeedBandOf(c.k)), c.sentence)
         << "hl " << c.hl << ", n " << c.n << ", m " << c.m << ", nm " << c.nm << ", k " << c.k;
   }
@@ -104,12 +110,7 @@ class MarkedWords final : public Words {
 TEST(StateWordsTest, EachSentenceIsOneTranslatedMessageWithItsPlaceholdersFilled) {
   const MarkedWords marked;
   for (const SentenceCase& c : kSentences) {
-    ControllerState state = Started();
-    state.hl = c.hl;
-    state.n = c.n;
-    state.m = c.m;
-    state.nm = c.nm;
-    state.k = c.k;
+    const ControllerState state = StateOf(c);
     const std::string sentence = StateSentence(state, SpeedBandOf(c.k), marked);
     // The English sentence with the lift's size marked, and a count after the message.
     std::string english = c.sentence;
