@@ -86,9 +86,10 @@ void ProgramTest::StartProgram(const std::vector<std::string>& argv,
                                       : std::string("has ended"));
 }
 
+Capture ProgramTest::ShownPicture() { return session_->CaptureArea(window_, 2, 2, 200, 400); }
+
 int ProgramTest::ShownSlot(int* fewest_differences) {
-  const int shown =
-      ShownFrame(session_->CaptureArea(window_, 2, 2, 200, 400), frames_, fewest_differences);
+  const int shown = ShownFrame(ShownPicture(), frames_, fewest_differences);
   if (sightings_.empty() || sightings_.back().slot != shown) {
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - test_start_).count();
     if (sightings_.size() < 400) sightings_.push_back({ms, shown});

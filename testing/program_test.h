@@ -49,6 +49,9 @@ class ProgramTest : public testing::Test {
   // The slot whose picture fills the surface's visible inner area, or -1; `fewest_differences`
   // tells how close the nearest picture came. Every change is noted for the failure report.
   int ShownSlot(int* fewest_differences = nullptr);
+  // The surface's visible inner area as the screen shows it now; a suite whose surface is not
+  // the program's window (the web page in a browser) reads it where it is.
+  virtual Capture ShownPicture();
 
   // The slot once the same one has been on screen for `steady`, or -1 after `timeout`.
   int SteadySlot(milliseconds steady = milliseconds(500), milliseconds timeout = kPatience);

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -63,7 +64,9 @@ ScreenReader::ScreenReader(DisplaySession& session) {
                     std::chrono::seconds(10))) {
     throw std::runtime_error("another Orca of this user runs, and Orca runs once a user");
   }
-  orca_ = session.Start({"orca"}, environment);
+  std::vector<std::string> orca = {"orca"};
+  if (const char* log = getenv("VALVETRAIN_ORCA_DEBUG")) orca = {"orca", "--debug-file", log};
+  orca_ = session.Start(orca, environment);
   if (WaitFor("Screen reader on.", 0, std::chrono::seconds(60)) < 0) {
     throw std::runtime_error("Orca did not say it is on");
   }

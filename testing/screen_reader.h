@@ -2,7 +2,9 @@
 // written down: speech-dispatcher, started for it alone, hands each text Orca sends it to a
 // generic output module that appends it, with the time, to a file; the module's own sound goes
 // to a null ALSA device (without a sound device speech-dispatcher would hang, and Orca with it).
-// Orca runs in its default settings, but for the GSettings backend, kept in memory.
+// Orca runs in its default settings, but for the GSettings backend, kept in memory. With
+// VALVETRAIN_ORCA_DEBUG set to a file's name, Orca writes its debug log there: each event it
+// got, and why it spoke or kept quiet.
 #pragma once
 
 #include <chrono>

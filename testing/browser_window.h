@@ -1,0 +1,48 @@
+// A desktop browser showing the built web page in a display session, as a user has it: Debian's
+// Chromium or Firefox in a window of its own (not headless), a fresh profile, the page opened
+// from disk. When the session's accessibility bus says a screen reader is on, either browser
+// exposes the page to it by itself, as it does on a user's desktop.
+#pragma once
+
+#include <chrono>
+#include <string>
+
+#include "testing/child_process.h"
+#include "testing/display_session.h"
+
+namespace valvetrain::harness {
+
+enum class BrowserEngine { kChromium, kFirefox };
+
+// "chromium" or "firefox", as the tests' names and the figures spell them.
+std::string BrowserName(BrowserEngine engine);
+
+class BrowserWindow {
+ public:
+  // Starts `engine` on `page` (a file) in `session` and waits until the page's surface is on
+  // screen; throws std::runtime_error when the window or the surface does not come within
+  // `timeout`. The session must be an X11 one (the browsers are started for X).
+  BrowserWindow(DisplaySession& session, BrowserEngine engine, const std::string& page,
+                milliseconds timeout);
+  // Kills the browser and every process it started, and removes its profile.
+  ~BrowserWindow();
+  BrowserWindow(const BrowserWindow&) = delete;
+  BrowserWindow& operator=(const BrowserWindow&) = delete;
+
+  WindowId window() const { return window_; }
+  const ChildProcess& process() const { return browser_; }
+
+  // The surface's picture (200 x 400) as the screen shows it now, and where it is in the
+  // window.
+  Capture Picture() const;
+  Geometry PictureArea() const { return {picture_x_, picture_y_, 200, 400}; }
+
+ private:
+  DisplaySession& session_;
+  std::string profile_;
+  ChildProcess browser_;
+  WindowId window_ = 0;
+  int picture_x_ = 0, picture_y_ = 0;  // window coordinates
+};
+
+}  // namespace valvetrain::harness

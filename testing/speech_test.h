@@ -1,0 +1,51 @@
+// A fixture for the tests that run the real screen reader, Orca, beside the program or the web
+// page (testing/screen_reader.h), with the checks they share on what it said.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "testing/program_test.h"
+#include "testing/screen_reader.h"
+
+namespace valvetrain::harness {
+
+class SpeechTest : public ProgramTest {
+ protected:
+  // A key and the state sentence Orca should say of the change it makes.
+  struct Step {
+    const char* key;
+    const char* said;
+    bool new_picture;  // false: the change shows no new picture (the cam stops where it is)
+  };
+
+  // From the start (lift setting 1, running forward at a picture a second, the animation
+  // past its first picture): Space, minus, period, plus and Up, and what each should say.
+  static std::vector<Step> StepsFromTheStart();
+
+  // Starts Orca in the suite's session; the test fails when it cannot.
+  void StartScreenReader();
+  // On failure, prints everything Orca said; then stops it.
+  void TearDown() override;
+
+  // What Orca said from utterance `from` on, a line each.
+  std::string Said(std::size_t from) const;
+  // Waits until Orca has said something that contains `text`, from utterance `from` on; its
+  // index, or -1 after kPatience.
+  int WaitForSaying(const std::string& text, std::size_t from) const;
+
+  // Presses each step's key in turn, after utterance `heard`, and expects Orca to say the
+  // step's sentence by itself: no other state sentence before it. Prints each delay, from the
+  // picture that shows the change (or the key, for a change without one) to the speech. The
+  // index of the last step's sentence, or -1 after a failure.
+  int ExpectEachChangeSpoken(const std::vector<Step>& steps, int heard);
+
+  // Lets `pictures` new pictures pass (after the one on screen), then expects Orca to have said
+  // nothing since.
+  void ExpectNothingSaidFor(int pictures);
+
+  std::unique_ptr<ScreenReader> reader_;
+};
+
+}  // namespace valvetrain::harness
