@@ -549,24 +549,30 @@ for (const engine of engines) {
         await close();
       });
 
-      test('the surface is an animation, and the status line tells each change in the core\'s words', async () => {
+      test('the surface is an animation in a toolbar named by the caption, itself named with the state, and the status line tells each change in the core\'s words', async () => {
         const session = await Open();
         const { page } = session;
         await Shown(page, 2);
-        const surface = await page.evaluate(() => {
-          const element = document.getElementById('Picture1');
-          return ['role', 'aria-label', 'aria-roledescription'].map((name) => element.getAttribute(name));
-        });
-        assert.deepEqual(surface, ['application', 'Valve train animation', 'animation']);
+        const [toolbar, surface] = await page.evaluate(() => ['Form1', 'Picture1'].map((id) => {
+          const element = document.getElementById(id);
+          return ['role', 'aria-labelledby', 'aria-roledescription', 'aria-describedby']
+              .map((name) => element.getAttribute(name));
+        }));
+        assert.deepEqual(toolbar, ['toolbar', 'caption', null, null]);
+        assert.deepEqual(surface, ['button', 'surface-name status', 'animation', null]);
         if (session.accessible) {
           assert.deepEqual(await session.accessible('#Picture1'), {
-            role: 'application', name: 'Valve train animation', description: kStartSentence,
+            role: 'button', name: `Valve train animation ${kStartSentence}`, description: undefined,
             roledescription: 'animation', ignored: false,
           });
           assert.equal((await session.accessible('#surface')).ignored, true, 'the surface names its canvas');
         } else if (session.roleAndName) {
           console.log(`# ${engine}: ${browser.limits.accessibilityTree}`);
-          assert.deepEqual(await session.roleAndName('#Picture1'), { role: 'application', name: 'Valve train animation' });
+          // (WebKit's WebDriver computes the name without the status line's words.)
+          const { role, name } = await session.roleAndName('#Picture1');
+          assert.equal(role, 'button');
+          assert.ok([`Valve train animation ${kStartSentence}`, 'Valve train animation'].includes(name), name);
+          if (!name.includes(kStartSentence)) console.log(`# ${engine}: WebDriver computes the surface's name as "${name}"`);
         } else {
           console.log(`# ${engine}: the accessibility tree is read in Chromium; here the page's attributes`);
         }
@@ -584,7 +590,7 @@ for (const engine of engines) {
         for (const [keys, sentence] of sentences) {
           for (const key of keys) await Press(page, key);
           await WaitForStatus(page, sentence);
-          if (session.accessible) assert.equal((await session.accessible('#Picture1')).description, sentence);
+          if (session.accessible) assert.equal((await session.accessible('#Picture1')).name, `Valve train animation ${sentence}`);
         }
         // A click: manual mode (the run goes on until the pointer moves; the movement to the
         // click sets the speed).
@@ -976,7 +982,7 @@ for (const engine of engines) {
         const surface = document.getElementById('Picture1');
         return {
           lang: document.documentElement.lang, dir: document.documentElement.dir,
-          name: surface.getAttribute('aria-label'), roledescription: surface.getAttribute('aria-roledescription'),
+          name: document.getElementById('surface-name').textContent, roledescription: surface.getAttribute('aria-roledescription'),
           summary: document.querySelector('#controls summary').textContent,
           caption: document.getElementById('caption').textContent, title: document.title,
         };
@@ -1078,7 +1084,7 @@ for (const engine of engines) {
           const caption = document.getElementById('caption');
           caption.hidden = true;
           const surface = document.getElementById('Picture1');
-          const found = [document.body.innerText, surface.getAttribute('aria-label'),
+          const found = [document.body.innerText, document.getElementById('surface-name').textContent,
                          surface.getAttribute('aria-roledescription')].map(unmarked).filter(Boolean);
           caption.hidden = false;
           return found;

@@ -54,7 +54,7 @@ var Words = (() => {
   // The page's own words: where each goes (an element, and an attribute of it or its text).
   const kPageWords = [
     // TRANSLATORS: the name a screen reader gives the drawing of the valve train.
-    ['#Picture1', 'aria-label', N_('Valve train animation')],
+    ['#surface-name', null, N_('Valve train animation')],
     // TRANSLATORS: what kind of thing the drawing is, as a screen reader says after its name.
     ['#Picture1', 'aria-roledescription', N_('animation')],
     // TRANSLATORS: the web page's heading of the table of controls, opened with a click.
