@@ -185,7 +185,7 @@ fuzz-merge:
 # headless Chromium and Firefox and in WebKit beside the desktop window; then the plots of
 # docs/benchmarks.md drawn anew from the figures of this run.
 bench: build web bench-deps node_modules/.package-lock.json
-	$(BUILD_DIR)/bin/valvetrain-bench --startup-runs=10 --pause-lateness --sessions \
+	VALVETRAIN_PAGE=$(WEB_DIR)/valvetrain.html $(BUILD_DIR)/bin/valvetrain-bench --startup-runs=10 --pause-lateness --sessions \
 	  --json=$(BUILD_DIR)/bench.json
 	VALVETRAIN_PAGE=$(WEB_DIR)/valvetrain.html VALVETRAIN_BIN=$(BUILD_DIR)/bin \
 	  VALVETRAIN_PAGE_JSON=$(BUILD_DIR)/page_bench.json node web/page_bench.mjs

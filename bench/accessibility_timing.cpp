@@ -1,11 +1,13 @@
 #include "bench/accessibility_timing.h"
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <thread>
 
 #include "bench/startup_comparison.h"
+#include "testing/browser_window.h"
 #include "testing/display_session.h"
 #include "testing/screen_reader.h"
 #include "testing/session_bus.h"
@@ -48,23 +50,15 @@ AccessibilityAnswers TimeAccessibilityCalls(const std::string& program, const st
   return answers;
 }
 
-std::vector<double> TimeSpokenChanges(const std::string& program, int changes) {
+namespace {
+
+// Presses Space `changes` times in `session`, whose surface `picture` reads, each after the
+// picture it changed has been seen; the delays TimeSpokenChanges() tells of.
+std::vector<double> TimeSpoken(harness::DisplaySession& session,
+                               const harness::ScreenReader& reader,
+                               const std::function<std::vector<std::uint32_t>()>& picture,
+                               int changes) {
   std::vector<double> delays;
-  const auto session = harness::StartSession(harness::SessionKind::kX11);
-  if (!session->ParkPointer()) return delays;
-  std::optional<harness::ScreenReader> reader;
-  try {
-    reader.emplace(*session);
-  } catch (const std::exception&) {
-    return delays;
-  }
-  harness::ChildProcess process = session->Start({program});
-  const harness::WindowId window =
-      session->WaitForWindow("Korvane In3Lifts SpaceBar+-/*mouse,. ESC", std::chrono::seconds(10));
-  if (window == 0 || reader->WaitFor("Valve train animation.", 0, std::chrono::seconds(30)) < 0) {
-    return delays;
-  }
-  auto picture = [&] { return session->CaptureArea(window, 2, 2, 200, 400).pixels; };
   // The picture after `before`, and when it was seen; empty after 10 s.
   auto next_picture = [&](const std::vector<std::uint32_t>& before) {
     const auto deadline = Clock::now() + std::chrono::seconds(10);
@@ -81,14 +75,14 @@ std::vector<double> TimeSpokenChanges(const std::string& program, int changes) {
   std::this_thread::sleep_for(std::chrono::seconds(2));
   std::vector<std::uint32_t> shown = next_picture(picture()).first;
   for (int i = 0; i < changes && !shown.empty(); ++i) {
-    const std::size_t heard = reader->Spoken().size();
-    if (!session->Key("space")) break;
+    const std::size_t heard = reader.Spoken().size();
+    if (!session.Key("space")) break;
     const auto [changed, seen] = next_picture(shown);
     shown = changed;
     const auto deadline = Clock::now() + std::chrono::seconds(10);
     std::optional<double> delay;
     while (!delay && Clock::now() < deadline) {
-      const std::vector<harness::ScreenReader::Utterance> spoken = reader->Spoken();
+      const std::vector<harness::ScreenReader::Utterance> spoken = reader.Spoken();
       for (std::size_t j = heard; j < spoken.size() && !delay; ++j) {
         if (spoken[j].text.rfind("Lift setting ", 0) == 0) {
           delay = std::chrono::duration<double, std::milli>(spoken[j].at - seen).count();
@@ -101,8 +95,46 @@ std::vector<double> TimeSpokenChanges(const std::string& program, int changes) {
     // The next key after this picture's pause has begun.
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
   }
+  return delays;
+}
+
+}  // namespace
+
+std::vector<double> TimeSpokenChanges(const std::string& program, int changes) {
+  const auto session = harness::StartSession(harness::SessionKind::kX11);
+  if (!session->ParkPointer()) return {};
+  std::optional<harness::ScreenReader> reader;
+  try {
+    reader.emplace(*session);
+  } catch (const std::exception&) {
+    return {};
+  }
+  harness::ChildProcess process = session->Start({program});
+  const harness::WindowId window =
+      session->WaitForWindow("Korvane In3Lifts SpaceBar+-/*mouse,. ESC", std::chrono::seconds(10));
+  if (window == 0 || reader->WaitFor("Valve train animation.", 0, std::chrono::seconds(30)) < 0) {
+    return {};
+  }
+  std::vector<double> delays = TimeSpoken(
+      *session, *reader, [&] { return session->CaptureArea(window, 2, 2, 200, 400).pixels; },
+      changes);
   process.Kill();
   return delays;
+}
+
+std::vector<double> TimeSpokenPageChanges(const std::string& page, harness::BrowserEngine engine,
+                                          int changes) {
+  const auto session = harness::StartSession(harness::SessionKind::kX11);
+  if (!session->ParkPointer()) return {};
+  try {
+    harness::ScreenReader reader(*session);
+    harness::BrowserWindow browser(*session, engine, page, std::chrono::seconds(60));
+    if (reader.WaitFor("Focus mode", 0, std::chrono::seconds(30)) < 0) return {};
+    return TimeSpoken(
+        *session, reader, [&] { return browser.Picture().pixels; }, changes);
+  } catch (const std::exception&) {
+    return {};
+  }
 }
 
 }  // namespace valvetrain

@@ -1,8 +1,11 @@
-// How soon the program answers assistive technology at its start pace.
+// How soon the program answers assistive technology at its start pace, and how soon a screen
+// reader speaks a change, on the desktop and in the web page.
 #pragma once
 
 #include <string>
 #include <vector>
+
+#include "testing/browser_window.h"
 
 namespace valvetrain {
 
@@ -26,5 +29,11 @@ AccessibilityAnswers TimeAccessibilityCalls(const std::string& program, const st
 // new state sentence to speech, in ms. Empty when the session, Orca or the window fails, or a
 // change goes unspoken.
 std::vector<double> TimeSpokenChanges(const std::string& program, int changes);
+
+// The same for the web page `page` (a file) in a desktop browser of `engine`, in an X11 session
+// with Orca running (testing/browser_window.h), once Orca has gone to its focus mode on the
+// page's surface.
+std::vector<double> TimeSpokenPageChanges(const std::string& page, harness::BrowserEngine engine,
+                                          int changes);
 
 }  // namespace valvetrain

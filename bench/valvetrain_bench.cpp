@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -328,6 +329,22 @@ int main(int argc, char** argv) {
                      "ms", all_spoken ? "<= 150" : "spoken", all_spoken && Median(spoken) <= 150});
     goals.push_back({"picture of a change to Orca's speech of it, slowest of 10", slowest, "ms",
                      "<= 150", all_spoken && slowest <= 150});
+    // The page's live region is spoken by Orca after its own 100 ms wait, hence a goal of its own.
+    if (const char* page = std::getenv("VALVETRAIN_PAGE")) {
+      for (auto engine : {valvetrain::harness::BrowserEngine::kChromium,
+                          valvetrain::harness::BrowserEngine::kFirefox}) {
+        const std::vector<double> delays = valvetrain::TimeSpokenPageChanges(page, engine, 10);
+        const bool all = delays.size() == 10;
+        const double worst = all ? *std::max_element(delays.begin(), delays.end()) : 0;
+        const std::string in = ", page in " + valvetrain::harness::BrowserName(engine);
+        goals.push_back({"... to Orca's speech, median of 10" + in, Median(delays), "ms",
+                         all ? "<= 250" : "spoken", all && Median(delays) <= 250});
+        goals.push_back({"... to Orca's speech, slowest of 10" + in, worst, "ms", "<= 250",
+                         all && worst <= 250});
+      }
+    } else {
+      std::printf("VALVETRAIN_PAGE unset: the page's speech is not timed\n");
+    }
   }
 
   if (sessions) {
