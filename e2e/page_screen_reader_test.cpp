@@ -22,20 +22,23 @@ constexpr char kName[] = "Valve train animation";
 constexpr char kStart[] =
     "Lift setting 1 of 3, largest lift, running forward, about 1 picture a second.";
 
-class PageScreenReaderTest : public SpeechTest, public testing::WithParamInterface<BrowserEngine> {
+class PageScreenReaderTest : public SpeechTest {
  protected:
-  void SetUpProgram() override {
-    StartScreenReader();
-    if (HasFailure()) return;
+  void SetUpProgram() override { StartScreenReader(); }
+
+  // Opens the page in `engine`, then checks what Orca says of it.
+  void OrcaTellsThePage(BrowserEngine engine) {
     ASSERT_TRUE(session_->ParkPointer());
     try {
-      browser_ =
-          std::make_unique<BrowserWindow>(*session_, GetParam(), VALVETRAIN_WEB_PAGE, kPatience);
+      browser_ = std::make_unique<BrowserWindow>(*session_, engine, VALVETRAIN_WEB_PAGE, kPatience);
     } catch (const std::exception& e) {
       FAIL() << e.what();
     }
     window_ = browser_->window();
+    CheckWhatOrcaSays();
   }
+  // What Orca says from the page's opening on, as its user steers it.
+  void CheckWhatOrcaSays();
 
   void TearDown() override {
     browser_.reset();
@@ -47,7 +50,7 @@ class PageScreenReaderTest : public SpeechTest, public testing::WithParamInterfa
   std::unique_ptr<BrowserWindow> browser_;
 };
 
-TEST_P(PageScreenReaderTest, OrcaTellsTheSurfaceEachChangeOnceAndTheStateWhereAmI) {
+void PageScreenReaderTest::CheckWhatOrcaSays() {
   // At load the page puts the focus on the surface: Orca goes to its focus mode, in which keys
   // reach the page, and says the state. (It takes a page's first focus as part of loading the
   // page and says the page's title instead of the surface's name: see the returns below.)
@@ -99,11 +102,14 @@ TEST_P(PageScreenReaderTest, OrcaTellsTheSurfaceEachChangeOnceAndTheStateWhereAm
   std::printf("Orca said:\n%s", Said(0).c_str());
 }
 
-INSTANTIATE_TEST_SUITE_P(, PageScreenReaderTest,
-                         testing::Values(BrowserEngine::kChromium, BrowserEngine::kFirefox),
-                         [](const testing::TestParamInfo<BrowserEngine>& info) {
-                           return BrowserName(info.param);
-                         });
+// In each browser: the keys reach the program, each change is told once, "where am I" and the
+// return by Tab tell the name and the state.
+TEST_F(PageScreenReaderTest, OrcaTellsEachChangeOnceAndTheStateInChromium) {
+  OrcaTellsThePage(BrowserEngine::kChromium);
+}
+TEST_F(PageScreenReaderTest, OrcaTellsEachChangeOnceAndTheStateInFirefox) {
+  OrcaTellsThePage(BrowserEngine::kFirefox);
+}
 
 }  // namespace
 }  // namespace valvetrain::e2e
