@@ -180,13 +180,14 @@ fuzz-merge:
 	  echo "$$t: $$(ls fuzz/corpus/$$t | wc -l) inputs kept"; \
 	done
 
-# Benchmarks, then start-up and memory against the floor program under Xvfb, the pace on X11
-# and on Wayland (sway) and the CPU share at the start pace on sway, then the web page in
+# Benchmarks, then start-up and memory against the floor program under Xvfb, how soon Orca
+# speaks a change of the window and of the page (in desktop Chromium and Firefox), the pace on
+# X11 and on Wayland (sway) and the CPU share at the start pace on sway, then the web page in
 # headless Chromium and Firefox and in WebKit beside the desktop window; then the plots of
 # docs/benchmarks.md drawn anew from the figures of this run.
 bench: build web bench-deps node_modules/.package-lock.json
-	VALVETRAIN_PAGE=$(WEB_DIR)/valvetrain.html $(BUILD_DIR)/bin/valvetrain-bench --startup-runs=10 --pause-lateness --sessions \
-	  --json=$(BUILD_DIR)/bench.json
+	VALVETRAIN_PAGE=$(WEB_DIR)/valvetrain.html $(BUILD_DIR)/bin/valvetrain-bench \
+	  --startup-runs=10 --pause-lateness --sessions --json=$(BUILD_DIR)/bench.json
 	VALVETRAIN_PAGE=$(WEB_DIR)/valvetrain.html VALVETRAIN_BIN=$(BUILD_DIR)/bin \
 	  VALVETRAIN_PAGE_JSON=$(BUILD_DIR)/page_bench.json node web/page_bench.mjs
 	python3 bench/plot_bench.py --bench $(BUILD_DIR)/bench.json \
