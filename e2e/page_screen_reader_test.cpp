@@ -61,18 +61,17 @@ void PageScreenReaderTest::CheckWhatOrcaSays() {
   std::this_thread::sleep_for(milliseconds(1500));
   const int heard = static_cast<int>(reader_->Spoken().size()) - 1;
 
+  // The last change leaves the state at `now`.
+  const std::string now =
+      "Lift setting 2 of 3, middle lift, running forward, about 1 picture a second.";
   std::vector<Step> steps = StepsFromTheStart();
-  steps.push_back({"Down",
-                   "Lift setting 2 of 3, middle lift, running forward, about 1 picture a second.",
-                   true});
+  steps.push_back({"Down", now.c_str(), true});
   ASSERT_GE(ExpectEachChangeSpoken(steps, heard), 0);
   // Once: nothing more of the last change, and nothing for the pictures that follow.
   const std::size_t before = reader_->Spoken().size();
   ExpectNothingSaidFor(3);
 
   // "Where am I" (the keypad's Enter) tells the surface's name and the state.
-  const std::string now =
-      "Lift setting 2 of 3, middle lift, running forward, about 1 picture a second.";
   Key("KP_Enter");
   EXPECT_GE(WaitForSaying(std::string(kName) + " " + now, before), 0) << "where am I:\n"
                                                                       << Said(before);

@@ -108,7 +108,7 @@ BrowserWindow::BrowserWindow(DisplaySession& session, BrowserEngine engine, cons
   for (;;) {
     const Geometry geometry = session.WindowGeometry(window_);
     const Capture all = session.CaptureArea(window_, 0, 0, geometry.width, geometry.height);
-    if (!all.pixels.empty() && FindPicture(all, &picture_x_, &picture_y_)) break;
+    if (!all.pixels.empty() && FindPicture(all, &picture_.x, &picture_.y)) break;
     if (Clock::now() > deadline) {
       throw std::runtime_error("the page's surface did not appear in " + BrowserName(engine));
     }
@@ -123,7 +123,7 @@ BrowserWindow::~BrowserWindow() {
 }
 
 Capture BrowserWindow::Picture() const {
-  return session_.CaptureArea(window_, picture_x_, picture_y_, 200, 400);
+  return session_.CaptureArea(window_, picture_.x, picture_.y, picture_.width, picture_.height);
 }
 
 }  // namespace valvetrain::harness

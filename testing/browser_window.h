@@ -14,7 +14,7 @@ namespace valvetrain::harness {
 
 enum class BrowserEngine { kChromium, kFirefox };
 
-// "chromium" or "firefox", as the tests' names and the figures spell them.
+// "chromium" or "firefox", as the figures and the messages spell them.
 std::string BrowserName(BrowserEngine engine);
 
 class BrowserWindow {
@@ -30,19 +30,18 @@ class BrowserWindow {
   BrowserWindow& operator=(const BrowserWindow&) = delete;
 
   WindowId window() const { return window_; }
-  const ChildProcess& process() const { return browser_; }
 
   // The surface's picture (200 x 400) as the screen shows it now, and where it is in the
   // window.
   Capture Picture() const;
-  Geometry PictureArea() const { return {picture_x_, picture_y_, 200, 400}; }
+  Geometry PictureArea() const { return picture_; }
 
  private:
   DisplaySession& session_;
   std::string profile_;
   ChildProcess browser_;
   WindowId window_ = 0;
-  int picture_x_ = 0, picture_y_ = 0;  // window coordinates
+  Geometry picture_{0, 0, 200, 400};  // in window coordinates
 };
 
 }  // namespace valvetrain::harness
