@@ -200,6 +200,28 @@ async function PictureSettled(page) {
   await sleep(200);
 }
 
+// A test that is run once more, in a new browser, when the browser of `launched()` lost its
+// session in it (WebKit's, now and then: see its lostSession), with lines that say so and what
+// the browser printed; a second loss fails it. The tests after it have the new browser.
+function RunAgainIfTheSessionIsLost(launched) {
+  return (name, fn) => test(name, async (t) => {
+    for (let run = 1; ; ++run) {
+      try {
+        return await fn(t);
+      } catch (error) {
+        const browser = launched();
+        const printed = await browser?.lostSession?.();
+        if (printed == null) throw error;
+        console.log(`# ${browser.engine}: the session was lost in "${name}" (${error.message}); ` +
+                    `the browser printed:\n# ${printed.replace(/\n/g, '\n# ')}`);
+        await browser.restart();
+        if (run === 2) throw error;
+        console.log(`# ${browser.engine}: "${name}" once more, in a new browser`);
+      }
+    }
+  });
+}
+
 for (const engine of engines) {
   describe(engine, () => {
     let browser;
@@ -209,6 +231,8 @@ for (const engine of engines) {
     after(async () => {
       await browser?.close();
     });
+    // Every test of the engine (node:test's own, outside this block, is the page's size check).
+    const test = RunAgainIfTheSessionIsLost(() => browser);
     const Open = (options) => OpenPage(browser, paths.url, options);
 
     describe('the page opened from disk', () => {

@@ -159,6 +159,8 @@ async function StartBrowser({ display, config }, scale) {
   return {
     Session,
     driver,
+    // What the driver and the browser below it printed last.
+    log: () => log.trim(),
     close: async () => {
       try {
         await Command('DELETE', `/session/${sessionId}`);
@@ -205,24 +207,56 @@ export async function LaunchWebKit() {
   const [home] = await browser.Session('GET', '/window/handles');
   // The browsers started at a scale of their own, closed with this one.
   const own = new Set();
-  return {
+  const launched = {
     engine: 'webkit', browser, display, home, own,
     limits: kWebKitLimits,
     // The browser's processes: MiniBrowser and WebKit's processes below the drivers, not the
     // drivers themselves nor the X server.
     processes: () => {
-      const drivers = [browser.driver.pid, ...[...own].map((b) => b.driver.pid)];
+      const drivers = [launched.browser.driver.pid, ...[...own].map((b) => b.driver.pid)];
       return Descendants(drivers);
+    },
+    // What the driver and the browser printed last, when the session has gone: WebKit ends a
+    // page's web process that it takes for crashed or hung, and its driver then deletes the
+    // whole session, browser and windows. Null while the session lives.
+    lostSession: async () => {
+      try {
+        await launched.browser.Session('GET', '/window/handles');
+        return null;
+      } catch (error) {
+        if (!/invalid session id|page crash or hang/.test(error.message)) throw error;
+        return launched.browser.log();
+      }
+    },
+    // A new browser in place of one whose session is lost, for what comes next.
+    restart: async () => {
+      for (const other of own) EndBrowser(other);
+      own.clear();
+      EndBrowser(launched.browser);
+      launched.browser = await StartBrowser(display);
+      [launched.home] = await launched.browser.Session('GET', '/window/handles');
     },
     close: async () => {
       try {
         for (const other of own) await other.close();
-        await browser.close();
+        await launched.browser.close();
       } finally {
         display.stop();
       }
     },
   };
+  return launched;
+}
+
+// The driver of a lost session ended with the browser below it, which can outlive the loss.
+function EndBrowser(browser) {
+  for (const pid of [...Descendants([browser.driver.pid]), browser.driver.pid]) {
+    try {
+      process.kill(pid);
+    } catch {
+      // ended meanwhile
+    }
+  }
 }
 
 // The processes descended from `roots`, the roots left out.
