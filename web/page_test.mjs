@@ -200,20 +200,21 @@ async function PictureSettled(page) {
   await sleep(200);
 }
 
-// A test that is run once more, in a new browser, when the browser of `launched()` lost its
-// session in it (WebKit's, now and then: see its lostSession), with lines that say so and what
-// the browser printed; a second loss fails it. The tests after it have the new browser.
-function RunAgainIfTheSessionIsLost(launched) {
+// A test that is run once more, in a new browser, when the browser of `launched()` lost the
+// page's web process in it (WebKit's, now and then: see its lostPage), with lines that say so
+// and what the browser printed; a second loss fails it. The tests after it have the new browser.
+function RunAgainIfThePageIsLost(launched) {
   return (name, fn) => test(name, async (t) => {
     for (let run = 1; ; ++run) {
+      const browser = launched();
+      const mark = browser?.printedSoFar?.();
       try {
         return await fn(t);
       } catch (error) {
-        const browser = launched();
-        const printed = await browser?.lostSession?.();
+        const printed = await browser?.lostPage?.(mark);
         if (printed == null) throw error;
-        console.log(`# ${browser.engine}: the session was lost in "${name}" (${error.message}); ` +
-                    `the browser printed:\n# ${printed.replace(/\n/g, '\n# ')}`);
+        console.log(`# ${browser.engine}: the page's web process was lost in "${name}" (${error.message}); ` +
+                    `the browser printed:\n# ${printed.replace(/\n/g, '\n# ') || '(nothing)'}`);
         await browser.restart();
         if (run === 2) throw error;
         console.log(`# ${browser.engine}: "${name}" once more, in a new browser`);
@@ -232,7 +233,7 @@ for (const engine of engines) {
       await browser?.close();
     });
     // Every test of the engine (node:test's own, outside this block, is the page's size check).
-    const test = RunAgainIfTheSessionIsLost(() => browser);
+    const test = RunAgainIfThePageIsLost(() => browser);
     const Open = (options) => OpenPage(browser, paths.url, options);
 
     describe('the page opened from disk', () => {

@@ -111,11 +111,14 @@ function FreePort() {
 async function StartBrowser({ display, config }, scale) {
   const env = { ...process.env, DISPLAY: display, XDG_CONFIG_HOME: config };
   if (scale) env.GDK_SCALE = String(scale);
-  let driver, base, log = '';
+  let driver, base, log = '', printed = 0;  // the last of what they printed, and how much in all
   for (let attempt = 0; ; ++attempt) {
     const port = await FreePort();
     driver = spawn('WebKitWebDriver', [`--port=${port}`, '--host=127.0.0.1'], { stdio: ['ignore', 'ignore', 'pipe'], env });
-    driver.stderr.on('data', (data) => { log = (log + data).slice(-4000); });
+    driver.stderr.on('data', (data) => {
+      log = (log + data).slice(-4000);
+      printed += String(data).length;
+    });
     base = `http://127.0.0.1:${port}`;
     let exited = false;
     driver.once('exit', () => { exited = true; });
@@ -159,8 +162,10 @@ async function StartBrowser({ display, config }, scale) {
   return {
     Session,
     driver,
-    // What the driver and the browser below it printed last.
-    log: () => log.trim(),
+    // How much the driver and the browser below it have printed, and what they printed since
+    // `mark` (one such count), as far as it is kept.
+    printed: () => printed,
+    printedSince: (mark) => (printed > mark ? log.slice(-Math.min(printed - mark, log.length)).trim() : ''),
     close: async () => {
       try {
         await Command('DELETE', `/session/${sessionId}`);
@@ -216,19 +221,22 @@ export async function LaunchWebKit() {
       const drivers = [launched.browser.driver.pid, ...[...own].map((b) => b.driver.pid)];
       return Descendants(drivers);
     },
-    // What the driver and the browser printed last, when the session has gone: WebKit ends a
-    // page's web process that it takes for crashed or hung, and its driver then deletes the
-    // whole session, browser and windows. Null while the session lives.
-    lostSession: async () => {
+    // What the driver and the browser printed since `mark` (a count of printedSoFar()) when a
+    // page's web process has ended since: WebKit ends one that it takes for hung, and one may
+    // crash. The browser says so, or the driver deletes the whole session, browser and windows.
+    // Null while every page lives.
+    printedSoFar: () => launched.browser.printed(),
+    lostPage: async (mark) => {
+      const printed = launched.browser.printedSince(mark);
+      if (/WebProcess CRASHED/.test(printed)) return printed;
       try {
         await launched.browser.Session('GET', '/window/handles');
         return null;
       } catch (error) {
-        if (!/invalid session id|page crash or hang/.test(error.message)) throw error;
-        return launched.browser.log();
+        return /invalid session id|page crash or hang/.test(error.message) ? printed : null;
       }
     },
-    // A new browser in place of one whose session is lost, for what comes next.
+    // A new browser in place of one that lost a page, for what comes next.
     restart: async () => {
       for (const other of own) EndBrowser(other);
       own.clear();
@@ -248,7 +256,7 @@ export async function LaunchWebKit() {
   return launched;
 }
 
-// The driver of a lost session ended with the browser below it, which can outlive the loss.
+// The driver ended with the browser below it, which can outlive a lost session.
 function EndBrowser(browser) {
   for (const pid of [...Descendants([browser.driver.pid]), browser.driver.pid]) {
     try {
