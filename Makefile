@@ -3,6 +3,9 @@
 
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
+# Tests at once: most of an end-to-end test's time is waiting for a program, a window or a
+# browser, each in a session of its own, so a few times the cores.
+TEST_JOBS ?= $(shell echo $$(( $(JOBS) * 4 )))
 
 # What each step needs, as Debian 12 packages. The build: a compiler, CMake, Qt and the
 # libraries the programs link, gettext's tools for the catalogs of every language, and for what
@@ -36,6 +39,10 @@ TEST_PACKAGES := qt6-qpa-plugins qt6-wayland xvfb openbox xdotool x11-xkb-utils 
                  desktop-file-utils appstream lintian man-db groff-base nodejs chromium firefox-esr \
                  python3 gnuplot-nox orca speech-dispatcher speech-dispatcher-espeak-ng procps \
                  libwebkit2gtk-4.1-0 webkit2gtk-driver xsettingsd
+# What `make check` runs beside the build: Qt's platform plugins (the window tests run on its
+# offscreen one), Python for the checks of the catalogs and of the docs' links, gnuplot for the
+# plots, man for the manual pages.
+CHECK_PACKAGES := qt6-qpa-plugins python3 gnuplot-nox man-db groff-base
 # The benchmarks' GIF comparison, the X11 and sway sessions they run the window in (with their
 # buses), the browsers they run the page in, and gnuplot, which draws their plots; the CPU hog
 # of `make test-stress`.
@@ -46,7 +53,7 @@ BENCH_PACKAGES := gifsicle xvfb openbox xdotool qt6-wayland sway wayvnc wtype gr
 STRESS_PACKAGES := stress-ng
 # The fuzz targets: clang and its libFuzzer (Debian 12's clang is 14).
 FUZZ_PACKAGES := clang libfuzzer-14-dev
-PACKAGES := $(sort $(BUILD_PACKAGES) $(RUN_PACKAGES) $(WEB_PACKAGES) $(TEST_PACKAGES) \
+PACKAGES := $(sort $(BUILD_PACKAGES) $(RUN_PACKAGES) $(WEB_PACKAGES) $(TEST_PACKAGES) $(CHECK_PACKAGES) \
                    $(BENCH_PACKAGES) $(STRESS_PACKAGES) $(FUZZ_PACKAGES))
 
 # The web page, built with emscripten in its own folder beside the program's build. Debian's
@@ -56,8 +63,9 @@ EMSCRIPTEN_ENV := NODE_PATH=/usr/share/nodejs
 
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 
-.PHONY: deps build-deps run-deps web-deps test-deps bench-deps stress-deps fuzz-deps build web \
-        run test test-stress test-asan fuzz fuzz-merge bench package pot update-po clean
+.PHONY: deps build-deps run-deps web-deps test-deps check-deps bench-deps stress-deps fuzz-deps \
+        build web run test check test-stress test-asan fuzz fuzz-merge bench package pot update-po \
+        clean
 
 # Installs those of the packages named in $(1) that are not installed, and nothing when all
 # are: one dpkg-query for the lot.
@@ -72,7 +80,7 @@ if [ -n "$$missing" ]; then \
 fi
 endef
 
-deps: build-deps run-deps web-deps test-deps bench-deps stress-deps fuzz-deps \
+deps: build-deps run-deps web-deps test-deps check-deps bench-deps stress-deps fuzz-deps \
       node_modules/.package-lock.json
 build-deps:
 	$(call install-missing,$(BUILD_PACKAGES))
@@ -82,6 +90,8 @@ web-deps:
 	$(call install-missing,$(WEB_PACKAGES))
 test-deps:
 	$(call install-missing,$(TEST_PACKAGES))
+check-deps:
+	$(call install-missing,$(CHECK_PACKAGES))
 bench-deps:
 	$(call install-missing,$(BENCH_PACKAGES))
 stress-deps:
@@ -106,8 +116,20 @@ web: web-deps
 run: build run-deps
 	$(BUILD_DIR)/bin/valvetrain
 
+# Runs CTest in the folder $(1) with the arguments $(2), then tells how many tests passed only on
+# a second try, and why (testing/flaky_passes.sh); CTest's verdict is the command's.
+define ctest-run
+cd $(1) && { ctest --output-on-failure --no-tests=error -j $(TEST_JOBS) $(2); status=$$?; \
+  sh $(CURDIR)/testing/flaky_passes.sh Testing/Temporary/LastTest.log; exit $$status; }
+endef
+
 test: build web test-deps node_modules/.package-lock.json
-	cd $(BUILD_DIR) && ctest --output-on-failure --no-tests=error -j $(JOBS)
+	@$(call ctest-run,$(BUILD_DIR),)
+
+# The quick answer while working: the tests that need no display session and no browser.
+CHECK_LABELS := core|cli|view|exporter|i18n|docs|fuzz|man|harness
+check: build check-deps
+	@$(call ctest-run,$(BUILD_DIR),-L '^($(CHECK_LABELS))$$')
 
 # The end-to-end and window tests twice over while a CPU hog keeps every core busy: a test
 # that fails now and then under load fails here. The end-to-end tests run so on X11 and sway;
@@ -120,14 +142,12 @@ EXIT_REPEAT ?= 10
 UNSTRESSED_SESSIONS ?= weston|gnome|kde|kde-x11
 WAYLAND_EXIT_TESTS := ^(sway|weston)\.(RealInputTest\.(EscapeEnds|DoubleClickEnds)|WindowTest\.(TheWindowSystemsCloseRequest|AltF4))
 test-stress: build test-deps stress-deps
-	@cd $(BUILD_DIR) && { stress-ng --cpu $(JOBS) --quiet & hog=$$!; \
-	  trap 'kill $$hog 2>/dev/null; wait $$hog 2>/dev/null' EXIT; \
-	  echo "stress-ng keeps $(JOBS) cores busy (process $$hog)"; \
-	  ctest -L '^(e2e-.*|view)$$' -LE '^e2e-($(UNSTRESSED_SESSIONS))$$' \
-	    -E '$(WAYLAND_EXIT_TESTS)' --repeat until-fail:$(STRESS_REPEAT) \
-	    --output-on-failure --no-tests=error -j $(JOBS) && \
-	  ctest -R '$(WAYLAND_EXIT_TESTS)' --repeat until-fail:$(EXIT_REPEAT) --output-on-failure \
-	    --no-tests=error -j $(JOBS); }
+	@stress-ng --cpu $(JOBS) --quiet & hog=$$!; \
+	trap 'kill $$hog 2>/dev/null; wait $$hog 2>/dev/null' EXIT; \
+	echo "stress-ng keeps $(JOBS) cores busy (process $$hog)"; \
+	( $(call ctest-run,$(BUILD_DIR),-L '^(e2e-.*|view)$$' -LE '^e2e-($(UNSTRESSED_SESSIONS))$$' \
+	    -E '$(WAYLAND_EXIT_TESTS)' --repeat until-fail:$(STRESS_REPEAT)) ) && \
+	( $(call ctest-run,$(BUILD_DIR),-R '$(WAYLAND_EXIT_TESTS)' --repeat until-fail:$(EXIT_REPEAT)) )
 
 # The whole suite again, built with AddressSanitizer (LeakSanitizer on, what it passes over
 # built into every program: sanitizers/lsan_suppressions.cpp) and UndefinedBehaviorSanitizer;
@@ -139,12 +159,9 @@ ASAN_DIR := build-asan
 test-asan: build-deps test-deps
 	cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVALVETRAIN_SANITIZE=ON
 	cmake --build $(ASAN_DIR) -j $(JOBS)
-	cd $(ASAN_DIR) && \
-	  ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
-	  LSAN_OPTIONS=print_suppressions=0 \
-	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	  ctest --output-on-failure --no-tests=error -j $(JOBS) \
-	    --label-exclude '^(web|soak|e2e-($(UNSTRESSED_SESSIONS)))$$'
+	@export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 LSAN_OPTIONS=print_suppressions=0 \
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1; \
+	$(call ctest-run,$(ASAN_DIR),--label-exclude '^(web|soak|e2e-($(UNSTRESSED_SESSIONS)))$$')
 
 # Each fuzz target for FUZZ_SECONDS in turn, in a clang build of its own, from the inputs kept
 # in fuzz/corpus/ and fuzz/regressions/; new inputs go to $(FUZZ_DIR)/corpus/, an input that
@@ -189,7 +206,7 @@ bench: build web bench-deps node_modules/.package-lock.json
 	VALVETRAIN_PAGE=$(WEB_DIR)/valvetrain.html $(BUILD_DIR)/bin/valvetrain-bench \
 	  --startup-runs=10 --pause-lateness --sessions --json=$(BUILD_DIR)/bench.json
 	VALVETRAIN_PAGE=$(WEB_DIR)/valvetrain.html VALVETRAIN_BIN=$(BUILD_DIR)/bin \
-	  VALVETRAIN_PAGE_JSON=$(BUILD_DIR)/page_bench.json node web/page_bench.mjs
+	  VALVETRAIN_PAGE_JSON=$(BUILD_DIR)/page_bench.json node bench/page_bench.mjs
 	python3 bench/plot_bench.py --bench $(BUILD_DIR)/bench.json \
 	  --page $(BUILD_DIR)/page_bench.json --out docs
 

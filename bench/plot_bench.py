@@ -3,7 +3,7 @@
 
     bench/plot_bench.py --bench build/bench.json --page build/page_bench.json --out docs
 
---bench is what valvetrain-bench --json writes, --page what web/page_bench.mjs writes; either may
+--bench is what valvetrain-bench --json writes, --page what bench/page_bench.mjs writes; either may
 be left out. Writes into --out:
 
     pace.svg         passes a second against the pause count k, the desktop window's on each
@@ -279,7 +279,7 @@ def Draw(script, out):
 def main(argv):
     parser = argparse.ArgumentParser(description=__doc__.split('\n')[0])
     parser.add_argument('--bench', help="valvetrain-bench's JSON (build/bench.json)")
-    parser.add_argument('--page', help="web/page_bench.mjs's JSON (build/page_bench.json)")
+    parser.add_argument('--page', help="bench/page_bench.mjs's JSON (build/page_bench.json)")
     parser.add_argument('--out', required=True, help='the folder the SVG files go to')
     args = parser.parse_args(argv)
     if args.bench is None and args.page is None:

@@ -2,8 +2,10 @@
 // it (and over HTTP). Every test runs in each engine; what an engine's driver cannot emulate is
 // skipped there, with the reason, and the nearest check made instead.
 //   VALVETRAIN_PAGE=build/web/valvetrain.html VALVETRAIN_FRAMES=build/bin/valvetrain-frames \
-//     node web/page_test.mjs          (VALVETRAIN_ENGINES=chromium,firefox,webkit by default)
+//     node e2e/page_test.mjs          (VALVETRAIN_ENGINES=chromium,firefox,webkit by default)
 // The program itself (for its --help) is VALVETRAIN_PROGRAM, by default beside the exporter.
+// The tests come in parts (kParts), all by default: VALVETRAIN_PAGE_PARTS=input,scale runs two.
+// CTest runs each part in each engine as a test of its own, so that they run side by side.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
@@ -14,8 +16,9 @@ import { dirname, join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { after, before, describe, test } from 'node:test';
 
-import { DecodePng, kEngines, LaunchBrowser, OpenPage, PagePaths, ReferenceFrames, ShownSlots } from './browser.mjs';
-import { ContentPolicy, WithContentPolicy } from './content_policy.mjs';
+import { ContentPolicy, WithContentPolicy } from '../web/content_policy.mjs';
+import { kEngines, kFirefox, LaunchBrowser, OpenPage } from '../testing/browsers/browser.mjs';
+import { DecodePng, PagePaths, PictureKey, ReferenceFrames, ShownSlots } from '../testing/browsers/pictures.mjs';
 
 const kCaption = 'Korvane In3Lifts SpaceBar+-/*mouse,. ESC';
 const kEnded = 'The animation has ended. Reload the page to start it again.';
@@ -31,24 +34,35 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const paths = PagePaths();
 const program = process.env.VALVETRAIN_PROGRAM ?? join(dirname(paths.exporter), 'valvetrain');
 const frames = ReferenceFrames(paths.exporter);
-const engines = (process.env.VALVETRAIN_ENGINES ?? kEngines.join(',')).split(',');
+const engines = (process.env.VALVETRAIN_ENGINES ?? kEngines.join(',')).split(',').filter(Boolean);
+
+// The parts: the page as it loads and ends, its input, its accessibility, its pictures at every
+// zoom and ratio, its languages, and its size (no browser).
+const kParts = ['loading', 'input', 'accessibility', 'scale', 'languages', 'size'];
+const parts = (process.env.VALVETRAIN_PAGE_PARTS ?? kParts.join(',')).split(',');
+for (const part of parts) {
+  if (!kParts.includes(part)) throw new Error(`VALVETRAIN_PAGE_PARTS: no part "${part}" (${kParts.join(', ')})`);
+}
+// A group of tests of `part`, declared only when the run takes that part.
+const Group = (part, name, fn) => (parts.includes(part) ? describe(name, fn) : undefined);
 
 // Waits until `condition()` gives a value other than undefined; generous deadlines, for a
-// loaded machine.
+// loaded machine. A look every 50 ms: each is a round trip to the browser, which tests running
+// beside this one share the processor with.
 async function WaitFor(what, condition, timeout = 30000) {
   const deadline = Date.now() + timeout;
   for (;;) {
     const value = await condition();
     if (value !== undefined) return value;
     if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
-    await sleep(20);
+    await sleep(50);
   }
 }
 
-// The slots shown from index `from` on, once there are at least `count`.
+// The first `count` slots shown from index `from` on, once there are as many.
 function Shown(page, count, from = 0, timeout = 30000) {
   return WaitFor(`${count} pictures`, async () => {
-    const shown = await ShownSlots(page, frames, from);
+    const shown = await ShownSlots(page, frames, from, count);
     return shown.length >= count ? shown : undefined;
   }, timeout);
 }
@@ -112,8 +126,13 @@ async function SlotAfter(page, slot, input, marker) {
   await page.keyboard.press(marker);
   const differs = marker === 'Space' ? (s) => setting(s) !== setting(slot)
                                      : (s) => phase(s) !== phase(slot);
-  return WaitFor(`the picture after "${marker}"`, async () =>
-    (await ShownSlots(page, frames, from)).map((s) => s.slot).find(differs));
+  // Each look reads only the pictures since the last one: at full pace they come by hundreds.
+  let next = from;
+  return WaitFor(`the picture after "${marker}"`, async () => {
+    const shown = await ShownSlots(page, frames, next);
+    next += shown.length;
+    return shown.map((s) => s.slot).find(differs);
+  });
 }
 
 // The same for keys.
@@ -175,9 +194,8 @@ async function PictureOnScreen(session, block) {
   const shot = DecodePng(await session.screenshot());
   const at = (x, y) => shot.pixels.subarray(((top + y) * shot.width + left + x) * shot.channels,
                                             ((top + y) * shot.width + left + x) * shot.channels + 3);
-  const rows = [];
+  const bits = new Uint8Array(400 * 25);
   for (let y = 0; y < 400; ++y) {
-    const row = Buffer.alloc(25);
     for (let x = 0; x < 200; ++x) {
       const pixel = at(block * x, block * y);
       assert.ok(pixel.every((v) => v === pixel[0]) && (pixel[0] === 0 || pixel[0] === 255),
@@ -187,11 +205,10 @@ async function PictureOnScreen(session, block) {
           assert.deepEqual(at(block * x + dx, block * y + dy), pixel, `the block of pixel ${x}, ${y}`);
         }
       }
-      if (pixel[0] === 0) row[x >> 3] |= 0x80 >> (x & 7);
+      if (pixel[0] === 0) bits[y * 25 + (x >> 3)] |= 0x80 >> (x & 7);
     }
-    rows.push(row.toString('hex'));
   }
-  return rows.join('');
+  return PictureKey(bits);
 }
 
 // Pictures stop changing: the cam is stopped (or the program has ended).
@@ -203,18 +220,23 @@ async function PictureSettled(page) {
 // A test that is run once more, in a new browser, when the browser of `launched()` lost the
 // page's web process in it (WebKit's, now and then: see its lostPage), with lines that say so
 // and what the browser printed; a second loss fails it. The tests after it have the new browser.
+// A test that passes on its second run says so in a line of its own, "FLAKY PASS:", which the
+// end of `make test` counts.
 function RunAgainIfThePageIsLost(launched) {
   return (name, fn) => test(name, async (t) => {
-    for (let run = 1; ; ++run) {
+    for (let run = 1, lost = ''; ; ++run) {
       const browser = launched();
       const mark = browser?.printedSoFar?.();
       try {
-        return await fn(t);
+        await fn(t);
+        if (lost) console.log(`# FLAKY PASS: ${browser.engine} "${name}" passed on its second run: ${lost}`);
+        return;
       } catch (error) {
-        const printed = await browser?.lostPage?.(mark);
-        if (printed == null) throw error;
-        console.log(`# ${browser.engine}: the page's web process was lost in "${name}" (${error.message}); ` +
-                    `the browser printed:\n# ${printed.replace(/\n/g, '\n# ') || '(nothing)'}`);
+        const loss = await browser?.lostPage?.(mark);
+        if (loss == null) throw error;
+        lost = `the page's web process was lost: ${loss.cause} (${error.message.split('\n')[0]})`;
+        console.log(`# ${browser.engine}: ${lost} in "${name}"; the browser printed:\n` +
+                    `# ${loss.printed.replace(/\n/g, '\n# ') || '(nothing)'}`);
         await browser.restart();
         if (run === 2) throw error;
         console.log(`# ${browser.engine}: "${name}" once more, in a new browser`);
@@ -232,11 +254,11 @@ for (const engine of engines) {
     after(async () => {
       await browser?.close();
     });
-    // Every test of the engine (node:test's own, outside this block, is the page's size check).
+    // Every test of the engine.
     const test = RunAgainIfThePageIsLost(() => browser);
     const Open = (options) => OpenPage(browser, paths.url, options);
 
-    describe('the page opened from disk', () => {
+    Group('loading', 'the page opened from disk', () => {
       test('is one file that loads nothing, shows slot 0 first bit for bit, and has the focus', async () => {
         const { page, requested, close } = await Open();
         const [first] = await Shown(page, 1);
@@ -461,7 +483,7 @@ for (const engine of engines) {
       });
     });
 
-    describe('keys', () => {
+    Group('input', 'keys', () => {
       test('stop, step and switch the lift setting; two spaces give setting 2', async () => {
         const { page, close } = await Open();
         const stopped = await StopAtFullPace(page);
@@ -509,7 +531,7 @@ for (const engine of engines) {
       });
     });
 
-    describe('speed keys', () => {
+    Group('input', 'speed keys', () => {
       test('Up, Down, Home and End set the pause count as on the desktop; other keys do not', async () => {
         const { page, close } = await Open();
         await Shown(page, 2);  // start-up over: the start values no longer undo a key
@@ -541,7 +563,7 @@ for (const engine of engines) {
       });
     });
 
-    describe('accessibility', () => {
+    Group('accessibility', 'accessibility', () => {
       test('axe-core finds no violation of any of its rules, best practices included', async () => {
         const { page, close } = await Open();
         await Shown(page, 2);
@@ -700,7 +722,7 @@ for (const engine of engines) {
       });
     });
 
-    describe('pointer', () => {
+    Group('input', 'pointer', () => {
       test('the position sets the speed: near the top-left corner more passes a second than in the middle', async () => {
         const { page, close } = await Open();
         await Shown(page, 2);  // running at the start pace, one pass a second
@@ -784,21 +806,21 @@ for (const engine of engines) {
         assert.equal(await Selected(), '', 'a drag over the status line');
         await session.close();
       });
+
+      test('a pause with no steps (the pointer held left of the surface) still lets the page take input', async () => {
+        const { page, close } = await Open();
+        await RunAtFullPace(page);
+        await page.mouse.down();
+        await page.mouse.move(...(await Inner(page, -10, 100)));  // k < 0: no steps at all
+        const from = await Passes(page);
+        await WaitFor('passes', async () => ((await Passes(page)) > from + 1000 ? true : undefined));
+        await page.keyboard.press('Escape');
+        await WaitForEnd(page);
+        await close();
+      });
     });
 
-    test('a pause with no steps (the pointer held left of the surface) still lets the page take input', async () => {
-      const { page, close } = await Open();
-      await RunAtFullPace(page);
-      await page.mouse.down();
-      await page.mouse.move(...(await Inner(page, -10, 100)));  // k < 0: no steps at all
-      const from = await Passes(page);
-      await WaitFor('passes', async () => ((await Passes(page)) > from + 1000 ? true : undefined));
-      await page.keyboard.press('Escape');
-      await WaitForEnd(page);
-      await close();
-    });
-
-    describe('the end', () => {
+    Group('loading', 'the end', () => {
       for (const [name, end] of [
         ['Escape', (session) => session.page.keyboard.press('Escape')],
         ['a double-click', async (session) => session.dblclick(...(await Inner(session.page, 50, 50)))],
@@ -824,7 +846,7 @@ for (const engine of engines) {
       }
     });
 
-    describe('at every zoom and ratio', () => {
+    Group('scale', 'at every zoom and ratio', () => {
       // Zoom levels as the ratio they give at a ratio of 1; the block each picture pixel takes.
       const cases = [
         { ratio: 0.8, block: 1 }, { ratio: 0.9, block: 1 }, { ratio: 1, block: 1 }, { ratio: 1.25, block: 1 },
@@ -880,7 +902,7 @@ for (const engine of engines) {
       });
     });
 
-    describe('touch', () => {
+    Group('input', 'touch', () => {
       // In an engine without touch input, the test says so and goes on with the touches it has.
       const Touch = (t) => {
         if (browser.limits.touch) t.skip(browser.limits.touch);
@@ -957,7 +979,7 @@ for (const engine of engines) {
     });
 
     // The page in its reader's language: the browser's languages, or ?lang=, choose it.
-    describe('in the reader\'s language', () => {
+    Group('languages', 'in the reader\'s language', () => {
       // What the status line says at the start in German and in Arabic.
       const kGermanStart = 'Hubeinstellung 1 von 3, größter Hub, läuft vorwärts, etwa 1 Bild pro Sekunde.';
       const kArabicStart = 'إعداد الرفع 1 من 3، أكبر رفع، يدور إلى الأمام، نحو صورة واحدة في الثانية.';
@@ -987,7 +1009,6 @@ for (const engine of engines) {
           return { page: session.page, close: () => session.close() };
         }
         const { default: puppeteer } = await import('puppeteer-core');
-        const { kFirefox } = await import('./browser.mjs');
         // (A second Firefox starting on a loaded machine may close before its session opens:
         // it is given a second try.)
         const Launch = () => puppeteer.launch({
@@ -1126,8 +1147,8 @@ for (const engine of engines) {
 }
 
 // The page, its catalogs in it, within the size it may take.
-test('the page is at most 160 KB', () => {
+Group('size', 'the page as built', () => test('is at most 160 KB', () => {
   const size = statSync(paths.page).size;
   console.log(`# page size ${size} bytes`);
   assert.ok(size <= 160 * 1024, `the page is ${size} bytes`);
-});
+}));

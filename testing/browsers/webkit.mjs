@@ -26,7 +26,8 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 
-import { RecordCanvas } from './browser.mjs';
+import { RecorderScript } from './pictures.mjs';
+import { Descendants } from './processes.mjs';
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -106,19 +107,53 @@ function FreePort() {
   });
 }
 
+// WebKit's own log of its processes: its channel Process (when a web or network process starts,
+// ends, crashes, or is ended as unresponsive) goes to the system journal's socket. As root, the
+// driver and the browser below it run in a mount namespace of their own in which that socket is
+// webkit_journal.py's, which prints each entry as a line ("journal Process: ...") beside what
+// they print; otherwise they run as they are, and their log is lost.
+const kJournalListener = fileURLToPath(new URL('./webkit_journal.py', import.meta.url));
+const kJournalNamespace = [
+  'unshare', '--mount', '--propagation', 'private', 'sh', '-c',
+  // /run/systemd/journal itself where it exists, else a /run/systemd of the namespace's own.
+  '{ [ -d /run/systemd/journal ] || { mount -t tmpfs -o mode=0755 none /run/systemd && ' +
+  'mkdir /run/systemd/journal; }; } && mount --bind "$0" /run/systemd/journal; exec "$@"'];
+
+async function StartJournal(folder, remember) {
+  if (process.getuid?.() !== 0) return null;
+  const listener = spawn('/usr/bin/python3', [kJournalListener, join(folder, 'socket')],
+                         { stdio: ['ignore', 'pipe', 'inherit'] });
+  const ready = await new Promise((resolve) => {
+    listener.stdout.once('data', () => resolve(true));
+    listener.once('exit', () => resolve(false));
+  });
+  if (!ready) return null;
+  listener.stdout.on('data', remember);
+  return { wrap: (argv) => [...kJournalNamespace, folder, ...argv], stop: () => listener.kill() };
+}
+
 // WebKitWebDriver with one session: one MiniBrowser, at `scale` when it is given (otherwise it
-// follows the X settings).
+// follows the X settings). What the driver and the browser print, on either stream, and WebKit's
+// own log of its processes are kept (the last 16,000 characters).
 async function StartBrowser({ display, config }, scale) {
-  const env = { ...process.env, DISPLAY: display, XDG_CONFIG_HOME: config };
+  // WEBKIT_DEBUG: the log channels on.
+  const env = { ...process.env, DISPLAY: display, XDG_CONFIG_HOME: config, WEBKIT_DEBUG: 'Process' };
   if (scale) env.GDK_SCALE = String(scale);
-  let driver, base, log = '', printed = 0;  // the last of what they printed, and how much in all
+  let log = '', printed = 0;  // the last of what they printed, and how much in all
+  const remember = (data) => {
+    log = (log + data).slice(-16000);
+    printed += String(data).length;
+  };
+  const folder = mkdtempSync(join(tmpdir(), 'valvetrain-webkit-journal-'));
+  const journal = await StartJournal(folder, remember);
+  let driver, base;
   for (let attempt = 0; ; ++attempt) {
     const port = await FreePort();
-    driver = spawn('WebKitWebDriver', [`--port=${port}`, '--host=127.0.0.1'], { stdio: ['ignore', 'ignore', 'pipe'], env });
-    driver.stderr.on('data', (data) => {
-      log = (log + data).slice(-4000);
-      printed += String(data).length;
-    });
+    const argv = ['WebKitWebDriver', `--port=${port}`, '--host=127.0.0.1'];
+    const [program, ...args] = journal ? journal.wrap(argv) : argv;
+    driver = spawn(program, args, { stdio: ['ignore', 'pipe', 'pipe'], env });
+    driver.stdout.on('data', remember);
+    driver.stderr.on('data', remember);
     base = `http://127.0.0.1:${port}`;
     let exited = false;
     driver.once('exit', () => { exited = true; });
@@ -130,8 +165,16 @@ async function StartBrowser({ display, config }, scale) {
       }
     }
     if (!exited) break;
-    if (attempt === 2) throw new Error(`WebKitWebDriver did not start: ${log}`);
+    if (attempt === 2) {
+      journal?.stop();
+      throw new Error(`WebKitWebDriver did not start: ${log}`);
+    }
   }
+  // The journal's listener and folder go with the driver, however it ends.
+  driver.once('exit', () => {
+    journal?.stop();
+    rmSync(folder, { recursive: true, force: true });
+  });
   const Command = async (method, path, body) => {
     const response = await fetch(base + path, {
       method, headers: { 'content-type': 'application/json; charset=utf-8' }, signal: AbortSignal.timeout(330000),
@@ -180,7 +223,7 @@ async function StartBrowser({ display, config }, scale) {
 // (and a charset declaration ahead of the recorder, which would push the page's own past the
 // first kilobyte that is read for it).
 export function WithRecorder(html, pictures, initScript = '') {
-  const recorder = `<meta charset="utf-8"><script>(${RecordCanvas})(${pictures});${initScript}</script>`;
+  const recorder = `<meta charset="utf-8"><script>${RecorderScript(pictures)}${initScript}</script>`;
   const head = html.match(/<head>/i) ?? html.match(/<!doctype[^>]*>/i);
   if (!head) return recorder + html;
   const at = head.index + head[0].length;
@@ -221,19 +264,20 @@ export async function LaunchWebKit() {
       const drivers = [launched.browser.driver.pid, ...[...own].map((b) => b.driver.pid)];
       return Descendants(drivers);
     },
-    // What the driver and the browser printed since `mark` (a count of printedSoFar()) when a
-    // page's web process has ended since: WebKit ends one that it takes for hung, and one may
-    // crash. The browser says so, or the driver deletes the whole session, browser and windows.
-    // Null while every page lives.
+    // When a page's web process has ended since `mark` (a count of printedSoFar()), what ended
+    // it as WebKit's log tells (LossCause) and everything printed since: WebKit ends a process it
+    // takes for hung, and one may crash. The browser says so, or the driver deletes the whole
+    // session, browser and windows. Null while every page lives.
     printedSoFar: () => launched.browser.printed(),
     lostPage: async (mark) => {
       const printed = launched.browser.printedSince(mark);
-      if (/WebProcess CRASHED/.test(printed)) return printed;
+      const lost = { cause: LossCause(printed), printed };
+      if (/WebProcess CRASHED|processDidTerminate/.test(printed)) return lost;
       try {
         await launched.browser.Session('GET', '/window/handles');
         return null;
       } catch (error) {
-        return /invalid session id|page crash or hang/.test(error.message) ? printed : null;
+        return /invalid session id|page crash or hang/.test(error.message) ? lost : null;
       }
     },
     // A new browser in place of one that lost a page, for what comes next.
@@ -256,6 +300,25 @@ export async function LaunchWebKit() {
   return launched;
 }
 
+// What ended a page's web process, as WebKit's log (and MiniBrowser) printed it: the reason
+// WebKit gave for the end of the page's process (a crash, or ended as unresponsive, or for its
+// memory), WebKit ending its network process as unresponsive, or MiniBrowser seeing a crash.
+export function LossCause(printed) {
+  const causes = [];
+  for (const [, pid, reason] of printed.matchAll(/processDidTerminate: \(pid (\d+)\), reason=(\w+)/g)) {
+    causes.push(`web process ${pid} ended, reason ${reason}`);
+  }
+  const unresponsive = new Map();  // by process id: "network process 99 unresponsive", ...
+  for (const [, kind, pid, ended] of
+       printed.matchAll(/(\w+?) ?[Pp]rocess with PID (\d+) became unresponsive(, terminating it)?/g)) {
+    const said = `${kind.toLowerCase()} process ${pid} unresponsive${ended ? ', ended by WebKit' : ''}`;
+    if (!unresponsive.get(pid)?.endsWith('by WebKit')) unresponsive.set(pid, said);
+  }
+  causes.push(...unresponsive.values());
+  if (/WebProcess CRASHED/.test(printed)) causes.push('MiniBrowser saw its web process crash');
+  return causes.length ? [...new Set(causes)].join('; ') : 'WebKit logged no cause';
+}
+
 // The driver ended with the browser below it, which can outlive a lost session.
 function EndBrowser(browser) {
   for (const pid of [...Descendants([browser.driver.pid]), browser.driver.pid]) {
@@ -265,27 +328,6 @@ function EndBrowser(browser) {
       // ended meanwhile
     }
   }
-}
-
-// The processes descended from `roots`, the roots left out.
-export function Descendants(roots) {
-  const children = new Map();
-  for (const name of readdirSync('/proc').filter((n) => /^\d+$/.test(n))) {
-    try {
-      const ppid = Number(readFileSync(`/proc/${name}/stat`, 'utf8').replace(/^.*\) /, '').split(' ')[1]);
-      if (!children.has(ppid)) children.set(ppid, []);
-      children.get(ppid).push(Number(name));
-    } catch {
-      // ended meanwhile
-    }
-  }
-  const all = [];
-  for (const queue = roots.flatMap((root) => children.get(root) ?? []); queue.length;) {
-    const pid = queue.pop();
-    all.push(pid);
-    queue.push(...(children.get(pid) ?? []));
-  }
-  return all;
 }
 
 // A page on `url` in a window of its own, at `deviceScaleFactor` (a whole number; other than 1,

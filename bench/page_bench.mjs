@@ -1,6 +1,6 @@
 // Figures of the web page in headless Chromium and Firefox and in WebKit beside the desktop
 // window in a private Xvfb server, all in one run, each against its goal where it has one:
-//   VALVETRAIN_PAGE=build/web/valvetrain.html VALVETRAIN_BIN=build/bin node web/page_bench.mjs
+//   VALVETRAIN_PAGE=build/web/valvetrain.html VALVETRAIN_BIN=build/bin node bench/page_bench.mjs
 // VALVETRAIN_ENGINES=firefox (or chromium, or webkit) for one engine;
 // VALVETRAIN_PAGE_FIGURES=startup for the page's start-up figures alone (no desktop, and no X
 // server but WebKit's own). The figures also go to VALVETRAIN_PAGE_JSON (build/page_bench.json
@@ -15,8 +15,8 @@ import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 
-import { kEngines, LaunchBrowser, OpenPage } from './browser.mjs';
-import { Descendants } from './webkit.mjs';
+import { kEngines, LaunchBrowser, OpenPage } from '../testing/browsers/browser.mjs';
+import { Descendants } from '../testing/browsers/processes.mjs';
 
 const pagePath = process.env.VALVETRAIN_PAGE ?? 'build/web/valvetrain.html';
 const bin = process.env.VALVETRAIN_BIN ?? 'build/bin';
