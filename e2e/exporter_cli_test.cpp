@@ -136,7 +136,8 @@ TEST(ExporterCommandTest, HelpListsEveryOption) {
 }
 
 TEST(ExporterCommandTest, WritesTheFramesAndTheSheet) {
-  const fs::path root = fs::temp_directory_path() / "valvetrain-exporter-cli";
+  const fs::path root =
+      fs::temp_directory_path() / ("valvetrain-exporter-cli-" + std::to_string(getpid()));
   fs::remove_all(root);
   const CommandResult result =
       Export({(root / "frames").string(), "--sheet", (root / "sheet.png").string()});
@@ -150,7 +151,8 @@ TEST(ExporterCommandTest, WritesTheFramesAndTheSheet) {
 // "--gif=FILE --delay=8" writes what "--gif FILE --delay 8" writes, and after "--" a word that
 // begins with "-" is the folder.
 TEST(ExporterCommandTest, TakesValuesAfterEqualsAndEndsOptionsAtTwoDashes) {
-  const fs::path root = fs::temp_directory_path() / "valvetrain-exporter-gnu-forms";
+  const fs::path root =
+      fs::temp_directory_path() / ("valvetrain-exporter-gnu-forms-" + std::to_string(getpid()));
   fs::remove_all(root);
   fs::create_directories(root);
   const std::string apart = (root / "apart.gif").string(), joined = (root / "joined.gif").string();
@@ -170,7 +172,8 @@ TEST(ExporterCommandTest, TakesValuesAfterEqualsAndEndsOptionsAtTwoDashes) {
 }
 
 TEST(ExporterCommandTest, BadUseGetsOneLineAndStatusTwo) {
-  const fs::path file = fs::temp_directory_path() / "valvetrain-exporter-cli-file";
+  const fs::path file =
+      fs::temp_directory_path() / ("valvetrain-exporter-cli-file-" + std::to_string(getpid()));
   std::ofstream(file) << "x";
   const struct {
     const char* name;
@@ -401,8 +404,7 @@ class FolderEvents {
   FolderEvents& operator=(const FolderEvents&) = delete;
 
   // Waits until `count` names have appeared, `child` has ended, or `timeout` has passed.
-  const std::vector<std::string>& WaitFor(size_t count, ChildProcess& child,
-                                          milliseconds timeout) {
+  const std::vector<std::string>& WaitFor(size_t count, ChildProcess& child, milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (names_.size() < count && child.running() &&
            std::chrono::steady_clock::now() < deadline) {
@@ -482,8 +484,8 @@ TEST_F(ExporterTargetTest, InterruptedAtAnyMomentItLeavesNoTemporaryFile) {
                               after("anim.gif"),
                               moments.size() + 1};
   for (size_t i = 1; i < std::size(stretches); ++i) {
-    ASSERT_LT(stretches[i - 1], stretches[i]) << "an uninterrupted run wrote, in this order: "
-                                              << testing::PrintToString(moments);
+    ASSERT_LT(stretches[i - 1], stretches[i])
+        << "an uninterrupted run wrote, in this order: " << testing::PrintToString(moments);
   }
 
   // Each run is interrupted as soon as it has written a chosen number of names (none: at
@@ -497,10 +499,10 @@ TEST_F(ExporterTargetTest, InterruptedAtAnyMomentItLeavesNoTemporaryFile) {
     fs::create_directories(folder);
     const int signal_number = run % 4 < 2 ? SIGINT : SIGTERM;
     const size_t stretch = static_cast<size_t>(run / 2) % (std::size(stretches) - 1);
-    const size_t written =
-        run % 2 == 0 ? std::uniform_int_distribution<size_t>(0, moments.size())(random)
-                     : std::uniform_int_distribution<size_t>(stretches[stretch],
-                                                             stretches[stretch + 1] - 1)(random);
+    const size_t written = run % 2 == 0
+                               ? std::uniform_int_distribution<size_t>(0, moments.size())(random)
+                               : std::uniform_int_distribution<size_t>(
+                                     stretches[stretch], stretches[stretch + 1] - 1)(random);
     FolderEvents events(folder);
     ChildProcess child(arguments(folder), EnvironmentWith({}));
     events.WaitFor(written, child, milliseconds(60'000));

@@ -2,6 +2,7 @@
 // pages, the installed programs' --help and --version, and the installed program running in a
 // display session until Alt+F4 ends it.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -23,7 +24,8 @@ fs::path ThePackage() { return VALVETRAIN_PACKAGE; }
 std::string Output(const std::vector<std::string>& argv,
                    const std::vector<std::string>& environment = EnvironmentWith({}),
                    CommandResult* result = nullptr) {
-  const fs::path out = fs::temp_directory_path() / "valvetrain-package-test-output";
+  const fs::path out =
+      fs::temp_directory_path() / ("valvetrain-package-test-output-" + std::to_string(getpid()));
   std::vector<std::string> shell = {"sh", "-c", "\"$0\" \"$@\" > " + out.string()};
   shell.insert(shell.end(), argv.begin(), argv.end());
   const CommandResult ran = RunCommand(shell, environment, milliseconds(30'000));
@@ -51,7 +53,7 @@ class PackageTest : public testing::Test {
   void SetUp() override {
     package_ = ThePackage();
     ASSERT_TRUE(fs::exists(package_)) << package_;
-    root_ = fs::temp_directory_path() / "valvetrain-package-root";
+    root_ = fs::temp_directory_path() / ("valvetrain-package-root-" + std::to_string(getpid()));
     fs::remove_all(root_);
     ASSERT_EQ(RunCommand({"dpkg-deb", "-x", package_.string(), root_.string()}, EnvironmentWith({}),
                          milliseconds(30'000))
@@ -144,7 +146,8 @@ class InstalledProgramTest : public ProgramTest {
 };
 
 TEST_F(InstalledProgramTest, ShowsItsWindowAndEndsOnAltF4) {
-  const fs::path root = fs::temp_directory_path() / "valvetrain-installed-root";
+  const fs::path root =
+      fs::temp_directory_path() / ("valvetrain-installed-root-" + std::to_string(getpid()));
   fs::remove_all(root);
   ASSERT_EQ(RunCommand({"dpkg-deb", "-x", ThePackage().string(), root.string()},
                        EnvironmentWith({}), milliseconds(30'000))

@@ -971,8 +971,7 @@ for (const engine of engines) {
         const session = await Touch(t);
         await RunAtFullPace(session.page);
         const [x, y] = await Inner(session.page, 50, 50);
-        await session.tap(x, y);
-        await session.tap(x, y);
+        await session.doubleTap(x, y);
         await WaitForEnd(session.page);
         await session.close();
       });

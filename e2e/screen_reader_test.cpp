@@ -4,8 +4,6 @@
 // state by itself, once, and nothing for a mere new picture.
 #include <gtest/gtest.h>
 
-#include <thread>
-
 #include "testing/speech_test.h"
 
 namespace valvetrain::e2e {
@@ -28,9 +26,8 @@ TEST_F(ScreenReaderTest, OrcaSpeaksEachChangeByItselfOnceAndNothingForMerePictur
       "Lift setting 1 of 3, largest lift, running forward, about 1 picture a second.";
   ASSERT_GE(reader_->WaitFor(start, 0, kPatience), 0) << Said(0);
   WaitUntilAnimating();
-  // Heard once or twice: once more, if at all, by now.
-  std::this_thread::sleep_for(milliseconds(500));
-  const int heard = static_cast<int>(reader_->Spoken().size()) - 1;
+  // Heard once or twice: once more, if at all, before Orca falls quiet.
+  const int heard = LastUtteranceOnceQuiet();
 
   ASSERT_GE(ExpectEachChangeSpoken(StepsFromTheStart(), heard), 0);
   // Running again, two pictures a second: new pictures, and nothing more to say.

@@ -3,6 +3,7 @@
 // session bus and the accessibility bus, listens on none, writes no file and reads none of
 // its own.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -22,7 +23,8 @@ class SystemCallsTest : public ProgramTest {
 };
 
 TEST_F(SystemCallsTest, OnlyTheDisplayAndTheSessionsBusesAndNoFilesOfItsOwn) {
-  const fs::path work = fs::temp_directory_path() / "valvetrain-strace";
+  const fs::path work =
+      fs::temp_directory_path() / ("valvetrain-strace-" + std::to_string(getpid()));
   fs::remove_all(work);
   fs::create_directories(work);
   const fs::path trace = work / "trace.txt";

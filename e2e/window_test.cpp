@@ -167,6 +167,10 @@ TEST_F(WindowTest, TheWindowSystemPutsNoButtonsOnTheTitleBar) {
   EXPECT_TRUE(buttons->empty()) << "buttons on the title bar:" << shown;
 }
 
+// Each ended with Escape, which the program takes whatever its scale: a close request would
+// be the window system's, and KWin ends a program that has not answered its ping within two
+// seconds of one, as a program at eight times the size can fail to while it starts on a loaded
+// machine.
 TEST_F(WindowTest, ScaleFactorsThatCannotWorkStillGiveAWorkingWindow) {
   program_.Kill();
   for (const char* factor : {"-1", "-2", "0", "nan", "inf", "1e9", "0.001", "0.5", "100"}) {
@@ -178,7 +182,8 @@ TEST_F(WindowTest, ScaleFactorsThatCannotWorkStillGiveAWorkingWindow) {
       EXPECT_EQ(geometry.width % 204, 0) << factor << ": a whole scale, " << geometry.width;
     }
     EXPECT_TRUE(program_.running()) << factor;
-    EXPECT_EQ(EndProgram(), 0) << factor;
+    Key("Escape");
+    EXPECT_EQ(ExitStatus(), 0) << factor;
   }
 }
 

@@ -2,8 +2,10 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -17,7 +19,8 @@ using Clock = std::chrono::steady_clock;
 // The page's title, which both browsers put before their own name in the window's.
 constexpr char kPageTitle[] = "Korvane In3Lifts SpaceBar+-/*mouse,. ESC";
 
-// What a fresh Firefox profile would otherwise show or fetch at its first start.
+// What a fresh Firefox profile would otherwise show or fetch at its first start (a new tab
+// among them, loaded in the background, which Orca announces).
 constexpr char kFirefoxPreferences[] = R"(user_pref("browser.shell.checkDefaultBrowser", false);
 user_pref("browser.startup.homepage_override.mstone", "ignore");
 user_pref("browser.aboutwelcome.enabled", false);
@@ -33,6 +36,8 @@ user_pref("network.captive-portal-service.enabled", false);
 user_pref("network.connectivity-service.enabled", false);
 user_pref("extensions.update.enabled", false);
 user_pref("browser.translations.automaticallyPopup", false);
+user_pref("browser.newtab.preload", false);
+user_pref("browser.newtabpage.enabled", false);
 )";
 
 // The page's surface: its top-left border pixel (#a0a0a0) with the inset shade (#696969) one
@@ -53,6 +58,24 @@ bool FindPicture(const Capture& window, int* x, int* y) {
   return false;
 }
 
+// The keys (X keysyms) that type `text` on a US layout: an address of a file, so letters,
+// digits and the marks of a path.
+std::vector<std::string> KeysTyping(const std::string& text) {
+  static const std::map<char, std::string> kMarks = {
+      {'/', "slash"}, {'.', "period"}, {'-', "minus"}, {'_', "underscore"}, {':', "colon"}};
+  std::vector<std::string> keys;
+  for (const char c : text) {
+    if (std::isalnum(static_cast<unsigned char>(c))) {
+      keys.push_back(std::string(1, c));
+    } else if (const auto mark = kMarks.find(c); mark != kMarks.end()) {
+      keys.push_back(mark->second);
+    } else {
+      throw std::runtime_error(std::string("cannot type '") + c + "' of " + text);
+    }
+  }
+  return keys;
+}
+
 }  // namespace
 
 std::string BrowserName(BrowserEngine engine) {
@@ -61,12 +84,16 @@ std::string BrowserName(BrowserEngine engine) {
 
 BrowserWindow::BrowserWindow(DisplaySession& session, BrowserEngine engine, const std::string& page,
                              milliseconds timeout)
+    : BrowserWindow(session, engine, page, timeout, nullptr) {}
+
+BrowserWindow::BrowserWindow(DisplaySession& session, BrowserEngine engine, const std::string& page,
+                             milliseconds timeout, const std::function<void()>& when_blank)
     : session_(session) {
   char folder[] = "/tmp/valvetrain-browser-XXXXXX";
   if (mkdtemp(folder) == nullptr) throw std::runtime_error("mkdtemp failed");
   profile_ = folder;
   const std::string address = "file://" + fs::absolute(page).string();
-  std::vector<std::string> argv, titles;
+  std::vector<std::string> argv, titles, blank_titles;
   if (engine == BrowserEngine::kChromium) {
     argv = {"chromium",
             "--user-data-dir=" + profile_,
@@ -83,28 +110,42 @@ BrowserWindow::BrowserWindow(DisplaySession& session, BrowserEngine engine, cons
     // (Chromium's sandbox refuses to run as root.)
     if (getuid() == 0) argv.push_back("--no-sandbox");
     titles = {std::string(kPageTitle) + " - Chromium"};
+    blank_titles = {"about:blank - Chromium"};
   } else {
     std::ofstream(profile_ + "/user.js") << kFirefoxPreferences;
     argv = {"firefox-esr", "--new-instance", "--profile", profile_,
             "--width",     "1000",           "--height",  "760"};
     titles = {std::string(kPageTitle) + " \u2014 Mozilla Firefox",
               std::string(kPageTitle) + " \u2014 Mozilla Firefox ESR"};
+    blank_titles = {"Mozilla Firefox", "Mozilla Firefox ESR"};
   }
-  argv.push_back(address);
+  argv.push_back(when_blank ? "about:blank" : address);
   browser_ = session.Start(argv, {"MOZ_HEADLESS", "HOME=" + profile_});
 
-  const auto deadline = Clock::now() + timeout;
-  while (window_ == 0) {
-    for (const std::string& title : titles) {
-      if ((window_ = session.WaitForWindow(title, milliseconds(0))) != 0) break;
+  auto deadline = Clock::now() + timeout;
+  const auto wait_for_window = [&](const std::vector<std::string>& captions, const char* showing) {
+    for (;;) {
+      for (const std::string& caption : captions) {
+        if ((window_ = session.WaitForWindow(caption, milliseconds(0))) != 0) return;
+      }
+      if (!browser_.running()) throw std::runtime_error(BrowserName(engine) + " ended");
+      if (Clock::now() > deadline) {
+        throw std::runtime_error("no " + BrowserName(engine) + " window showed " + showing);
+      }
+      std::this_thread::sleep_for(milliseconds(50));
     }
-    if (window_ != 0) break;
-    if (!browser_.running()) throw std::runtime_error(BrowserName(engine) + " ended at its start");
-    if (Clock::now() > deadline) {
-      throw std::runtime_error("no " + BrowserName(engine) + " window showed the page");
+  };
+  if (when_blank) {
+    wait_for_window(blank_titles, "a blank page");
+    when_blank();
+    if (!session.Key("ctrl+l")) throw std::runtime_error("could not go to the address bar");
+    for (const std::string& key : KeysTyping(address)) {
+      if (!session.Key(key)) throw std::runtime_error("could not type the page's address");
     }
-    std::this_thread::sleep_for(milliseconds(50));
+    if (!session.Key("Return")) throw std::runtime_error("could not open the page");
+    deadline = Clock::now() + timeout;
   }
+  wait_for_window(titles, "the page");
   for (;;) {
     const Geometry geometry = session.WindowGeometry(window_);
     const Capture all = session.CaptureArea(window_, 0, 0, geometry.width, geometry.height);

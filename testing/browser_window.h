@@ -5,6 +5,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <string>
 
 #include "testing/child_process.h"
@@ -24,6 +25,14 @@ class BrowserWindow {
   // `timeout`. The session must be an X11 one (the browsers are started for X).
   BrowserWindow(DisplaySession& session, BrowserEngine engine, const std::string& page,
                 milliseconds timeout);
+  // The same, but as a user of a screen reader opens it: the browser starts on a blank page,
+  // `when_blank` runs once its window is there (to wait, say, until the screen reader has taken
+  // the window), and the page's address is then typed into the address bar; `timeout` counts
+  // for the blank window, and again for the page from the address's typing. A page that loads
+  // as the browser starts may be done before the screen reader has the window, and it does not
+  // tell a load or a focus from a window it has not yet taken.
+  BrowserWindow(DisplaySession& session, BrowserEngine engine, const std::string& page,
+                milliseconds timeout, const std::function<void()>& when_blank);
   // Kills the browser and every process it started, and removes its profile.
   ~BrowserWindow();
   BrowserWindow(const BrowserWindow&) = delete;

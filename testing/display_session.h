@@ -136,6 +136,10 @@ class DisplaySession {
   // sun_path: for telling the display connection from any other socket.
   virtual std::string TracedSocketAddress() const = 0;
 
+  // The user the session runs its programs as, "" when it is this process's own: a folder a
+  // program of the session writes to must be that user's.
+  virtual std::string ProgramsUser() const { return ""; }
+
   // The session's message buses; null for a session started without them.
   const SessionBus* buses() const { return buses_.get(); }
 

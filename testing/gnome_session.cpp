@@ -96,6 +96,25 @@ int EndStuckForks(pid_t shell, std::map<pid_t, Clock::time_point>& seen) {
   return killed;
 }
 
+// gnome-shell draws with Mesa's software renderer, llvmpipe. Two settings of a machine without
+// a GPU: llvmpipe draws in the shell's own thread (LP_NUM_THREADS=0; its drawing threads cost
+// more than they give on a machine of a few cores busy with other sessions), and the shaders it
+// compiles are kept in one cache for every session, as a user's are kept in their home between
+// logins, so that only the first session compiles them. The variable that names the cache's
+// folder, nobody's, or that leaves it unset (Mesa's own cache in the session's new home) when
+// the folder cannot be made.
+std::string ShaderCache() {
+  const std::string folder = "/tmp/valvetrain-gnome-shader-cache";
+  std::error_code error;
+  fs::create_directory(folder, error);
+  struct stat made {};
+  if (error || lstat(folder.c_str(), &made) != 0 || !S_ISDIR(made.st_mode) ||
+      !ChangeOwner(folder, kUser) || chmod(folder.c_str(), 0700) != 0) {
+    return "MESA_SHADER_CACHE_DIR";
+  }
+  return "MESA_SHADER_CACHE_DIR=" + folder;
+}
+
 }  // namespace
 
 GnomeSession::GnomeSession() {
@@ -146,10 +165,10 @@ void GnomeSession::Open() {
   const int log = open((folder_ + "/shell.log").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
   const auto start = Clock::now();
   shell_ = ChildProcess(
-      AsNobody({"gnome-shell", "--headless", "--wayland", "--no-x11", "--wayland-display", kSocket,
+      AsNobody({"gnome-shell", "--headless", "--wayland", "--wayland-display", kSocket,
                 "--virtual-monitor", "1024x768", "--unsafe-mode"}),
       Environment({"DBUS_SYSTEM_BUS_ADDRESS=unix:path=" + system_bus, "GSETTINGS_BACKEND=memory",
-                   "XDG_SESSION_TYPE=wayland"}),
+                   "XDG_SESSION_TYPE=wayland", "LP_NUM_THREADS=0", ShaderCache()}),
       log, log);
   FavourProcess(shell_.pid());
 
@@ -189,6 +208,13 @@ void GnomeSession::Open() {
   }
   watchdog.request_stop();
   watchdog.join();
+  // Its X display for X clients (Xwayland) and the key to it, as a GNOME session sets them:
+  // Orca reads the keyboard's modifiers there.
+  for (const char* name : {"DISPLAY", "XAUTHORITY"}) {
+    const std::optional<std::string> value =
+        Eval(std::string("imports.gi.GLib.getenv('") + name + "') || ''");
+    if (value && !value->empty()) x_client_environment_.push_back(name + ("=" + *value));
+  }
   std::printf("gnome-shell started in %.1f s (%d hung helper starts ended)\n",
               std::chrono::duration<double>(Clock::now() - start).count(), stuck.load());
   // The remote desktop's devices come to the seat with the first event, which they lose.
@@ -213,11 +239,13 @@ void GnomeSession::Close() {
 std::vector<std::string> GnomeSession::Environment(
     const std::vector<std::string>& overrides) const {
   std::vector<std::string> changes = {"DISPLAY",
+                                      "XAUTHORITY",
                                       std::string("WAYLAND_DISPLAY=") + kSocket,
                                       "XDG_RUNTIME_DIR=" + runtime_,
                                       "HOME=" + folder_ + "/home",
                                       "XDG_CURRENT_DESKTOP=GNOME",
                                       "QT_QPA_PLATFORM=wayland"};
+  changes.insert(changes.end(), x_client_environment_.begin(), x_client_environment_.end());
   const std::vector<std::string> buses = BusEnvironment();
   changes.insert(changes.end(), buses.begin(), buses.end());
   changes.insert(changes.end(), overrides.begin(), overrides.end());

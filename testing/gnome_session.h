@@ -1,5 +1,6 @@
 // A GNOME session on Wayland, as Debian 12 runs it by default: gnome-shell 43 headless, one
-// 1024 x 768 virtual monitor, with a D-Bus system bus of its own beside the session's buses;
+// 1024 x 768 virtual monitor, Xwayland for X clients (DISPLAY set, as the screen reader needs
+// it), with a D-Bus system bus of its own beside the session's buses;
 // the program draws its own title bar (client-side decorations). gnome-shell and the programs
 // started on it run as the unprivileged user "nobody", with a private runtime folder and home.
 //
@@ -53,6 +54,7 @@ class GnomeSession final : public DisplaySession {
   // GNOME's input sources: the one layout, "us+intl".
   bool SetKeyboardLayout(const std::string& layout, const std::string& variant) override;
   std::string TracedSocketAddress() const override;
+  std::string ProgramsUser() const override { return "nobody"; }
 
  protected:
   std::vector<std::string> ProgramCommand(const std::vector<std::string>& argv) const override;
@@ -84,6 +86,7 @@ class GnomeSession final : public DisplaySession {
 
   std::string folder_;   // the session's own folder, root's, open to all for reading
   std::string runtime_;  // XDG_RUNTIME_DIR, nobody's, mode 0700
+  std::vector<std::string> x_client_environment_;  // DISPLAY, XAUTHORITY, once it has started
   ChildProcess system_bus_;
   ChildProcess shell_;
   ChildProcess tool_;

@@ -1,5 +1,6 @@
 #include "testing/program_test.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <optional>
@@ -89,6 +90,8 @@ void ProgramTest::StartProgram(const std::vector<std::string>& argv,
 Capture ProgramTest::ShownPicture() { return session_->CaptureArea(window_, 2, 2, 200, 400); }
 
 int ProgramTest::ShownSlot(int* fewest_differences) {
+  std::this_thread::sleep_until(next_look_);
+  next_look_ = Clock::now() + milliseconds(20);
   const int shown = ShownFrame(ShownPicture(), frames_, fewest_differences);
   if (sightings_.empty() || sightings_.back().slot != shown) {
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - test_start_).count();
@@ -152,27 +155,35 @@ void ProgramTest::RunAtFullPace() {
 }
 
 bool ProgramTest::FullPaceSeen(Clock::time_point deadline) {
-  // At the start pace a picture stays at least a second. Two changes seen in less than that,
-  // from the look before the first to the look after the second, come from a faster pace,
-  // however slowly the machine runs the program or these looks.
+  // At the start pace a picture stays at least a second, and the next one shows the next phase.
+  // A change is faster than that when it comes less than 0.9 s after the one before (from the
+  // look before that one to the look after this one), or when the phase has gone on further
+  // than a picture a second could take it between the two looks that saw it (a look on a loaded
+  // desktop can take half a second). Either way, however slowly the machine runs the program or
+  // these looks.
   constexpr auto kStartPace = std::chrono::seconds(1);
-  int quick_pairs = 0;
+  int fast_changes = 0;
   int last = ShownSlot();
   auto last_look = Clock::now();
   std::optional<Clock::time_point> before_last_change;
-  while (Clock::now() < deadline && quick_pairs < 2) {
+  while (Clock::now() < deadline && fast_changes < 2) {
     const auto look = Clock::now();
     const int now = ShownSlot();
+    const auto looked = Clock::now();
     if (now != last) {
-      quick_pairs = before_last_change && Clock::now() - *before_last_change < 0.9 * kStartPace
-                        ? quick_pairs + 1
-                        : 0;
+      bool fast = before_last_change && looked - *before_last_change < 0.9 * kStartPace;
+      if (last >= 0 && now >= 0 && last / 18 == now / 18) {
+        const int phases = (now - last + 18) % 18;
+        const auto between = std::chrono::duration_cast<std::chrono::seconds>(looked - last_look);
+        fast = fast || phases > between / kStartPace + 1;
+      }
+      fast_changes = fast ? fast_changes + 1 : 0;
       before_last_change = last_look;
       last = now;
     }
     last_look = look;
   }
-  return quick_pairs >= 2;
+  return fast_changes >= 2;
 }
 
 std::optional<int> ProgramTest::EndProgram() {

@@ -48,6 +48,8 @@ class ProgramTest : public testing::Test {
 
   // The slot whose picture fills the surface's visible inner area, or -1; `fewest_differences`
   // tells how close the nearest picture came. Every change is noted for the failure report.
+  // Looks start at most every 20 ms, so that a loop of them leaves the processor to the tests
+  // that run beside it where a look is quick (X11).
   int ShownSlot(int* fewest_differences = nullptr);
   // The surface's visible inner area as the screen shows it now; a suite whose surface is not
   // the program's window (the web page in a browser) reads it where it is.
@@ -72,8 +74,8 @@ class ProgramTest : public testing::Test {
   // Rests the pointer on the inner top-left corner (no pause) and waits until the slots follow
   // each other well apart from the start pace's one a second.
   void RunAtFullPace();
-  // Whether, before `deadline`, two changes of the picture come closer together than the start
-  // pace allows; moves nothing.
+  // Whether, before `deadline`, the picture changes faster than the start pace allows, twice
+  // in a row; moves nothing.
   bool FullPaceSeen(std::chrono::steady_clock::time_point deadline);
 
   // Ends the program as its user would, with the session's close request, or with Escape where
@@ -95,6 +97,7 @@ class ProgramTest : public testing::Test {
     int slot;
   };
   std::chrono::steady_clock::time_point test_start_ = std::chrono::steady_clock::now();
+  std::chrono::steady_clock::time_point next_look_ = test_start_;
   std::vector<Sighting> sightings_;
 };
 

@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "testing/wayland_tools.h"
+
 namespace valvetrain::harness {
 namespace {
 
@@ -43,12 +45,32 @@ ScreenReader::ScreenReader(DisplaySession& session) {
       << "AddVoice \"en\" \"MALE1\" \"en\"\n"
       << "GenericLanguage \"en\" \"en\" \"utf-8\"\n";
   std::ofstream(spoken).flush();
-  const std::vector<std::string> environment = {"HOME=" + home,
-                                                "XDG_CONFIG_HOME=" + home + "/.config",
-                                                "XDG_DATA_HOME=" + home + "/.local/share",
-                                                "XDG_CACHE_HOME=" + home + "/.cache",
-                                                "XDG_RUNTIME_DIR=" + folder_ + "/runtime",
-                                                "GSETTINGS_BACKEND=memory"};
+  // Orca and speech-dispatcher write their settings, logs and sockets here: the folder is the
+  // session's programs' user's.
+  const std::string user = session.ProgramsUser();
+  if (!user.empty()) {
+    bool given = ChangeOwner(folder_, user);
+    for (const auto& entry : fs::recursive_directory_iterator(folder_)) {
+      given = given && ChangeOwner(entry.path(), user);
+    }
+    if (!given) throw std::runtime_error("cannot give " + folder_ + " to " + user);
+  }
+  std::vector<std::string> environment = {"HOME=" + home,
+                                          "XDG_CONFIG_HOME=" + home + "/.config",
+                                          "XDG_DATA_HOME=" + home + "/.local/share",
+                                          "XDG_CACHE_HOME=" + home + "/.cache",
+                                          "XDG_RUNTIME_DIR=" + folder_ + "/runtime",
+                                          "GSETTINGS_BACKEND=memory"};
+  // On Wayland the display's socket is named relative to the session's runtime folder, which
+  // is not theirs: it is named by its whole path instead.
+  std::string session_runtime, wayland_display;
+  for (const std::string& variable : session.Environment()) {
+    if (variable.rfind("XDG_RUNTIME_DIR=", 0) == 0) session_runtime = variable.substr(16);
+    if (variable.rfind("WAYLAND_DISPLAY=", 0) == 0) wayland_display = variable.substr(16);
+  }
+  if (!wayland_display.empty() && wayland_display[0] != '/') {
+    environment.push_back("WAYLAND_DISPLAY=" + session_runtime + "/" + wayland_display);
+  }
   // In the foreground, its socket where Orca looks for it, for as long as this object lives.
   speech_ = session.Start({"speech-dispatcher", "--run-single", "--timeout", "0"}, environment);
   const std::string socket = folder_ + "/runtime/speech-dispatcher/speechd.sock";
@@ -60,14 +82,14 @@ ScreenReader::ScreenReader(DisplaySession& session) {
     std::this_thread::sleep_for(milliseconds(20));
   }
   // Orca refuses to start beside another Orca of the same user, on any display.
-  if (CommandOutput({"pgrep", "-u", std::to_string(getuid()), "-x", "orca"}, EnvironmentWith({}),
-                    std::chrono::seconds(10))) {
+  if (CommandOutput({"pgrep", "-u", user.empty() ? std::to_string(getuid()) : user, "-x", "orca"},
+                    EnvironmentWith({}), std::chrono::seconds(10))) {
     throw std::runtime_error("another Orca of this user runs, and Orca runs once a user");
   }
   std::vector<std::string> orca = {"orca"};
   if (const char* log = getenv("VALVETRAIN_ORCA_DEBUG")) orca = {"orca", "--debug-file", log};
   orca_ = session.Start(orca, environment);
-  if (WaitFor("Screen reader on.", 0, std::chrono::seconds(60)) < 0) {
+  if (WaitFor("Screen reader on.", 0, std::chrono::seconds(90)) < 0) {
     throw std::runtime_error("Orca did not say it is on");
   }
 }

@@ -1,6 +1,9 @@
 #include "testing/screenshot.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
 
 namespace valvetrain::harness {
 
@@ -18,21 +21,39 @@ bool ShowsPicture(const Capture& capture, const std::function<bool(int, int)>& b
 
 int ShownFrame(const Capture& capture, const std::vector<FramePicture>& frames,
                int* fewest_differences) {
-  constexpr int kWidth = 200, kHeight = 400;
+  constexpr int kWidth = FramePicture::kWidth, kHeight = FramePicture::kHeight;
+  constexpr int kBytes = kWidth / 8;
   int shown = -1;
   int fewest = kWidth * kHeight;
-  const int slots = static_cast<int>(frames.size());
-  for (int slot = 0; slot < slots && !capture.pixels.empty() && shown < 0; ++slot) {
-    int differences = 0;
-    for (int y = 0; y < kHeight && differences < fewest; ++y) {
+  if (!capture.pixels.empty()) {
+    // The capture in the pictures' own form, a bit a pixel (1 for white), with the pixels a
+    // picture can match: black or white ones, not hidden. A pixel of another colour differs
+    // from every picture.
+    std::array<std::uint8_t, kBytes * kHeight> white{}, compared{};
+    int neither = 0;
+    for (int y = 0; y < kHeight; ++y) {
       for (int x = 0; x < kWidth; ++x) {
         const std::uint32_t pixel = capture.at(x, y);
-        differences +=
-            pixel != kHiddenPixel && pixel != (frames[slot].IsBlack(x, y) ? 0x000000u : 0xFFFFFFu);
+        const std::uint8_t bit = 0x80 >> (x % 8);
+        std::uint8_t& byte = compared[y * kBytes + x / 8];
+        if (pixel == 0xFFFFFFu) white[y * kBytes + x / 8] |= bit;
+        if (pixel == 0xFFFFFFu || pixel == 0x000000u) byte |= bit;
+        neither += pixel != kHiddenPixel && pixel != 0xFFFFFFu && pixel != 0x000000u;
       }
     }
-    if (differences == 0) shown = slot;
-    fewest = std::min(fewest, differences);
+    const int slots = static_cast<int>(frames.size());
+    for (int slot = 0; slot < slots && shown < 0; ++slot) {
+      int differences = neither;
+      for (int y = 0; y < kHeight && differences < fewest; ++y) {
+        const std::uint8_t* row = frames[slot].Row(y);
+        for (int b = 0; b < kBytes; ++b) {
+          differences += std::popcount(
+              static_cast<unsigned>((row[b] ^ white[y * kBytes + b]) & compared[y * kBytes + b]));
+        }
+      }
+      if (differences == 0) shown = slot;
+      fewest = std::min(fewest, differences);
+    }
   }
   if (fewest_differences != nullptr) *fewest_differences = shown >= 0 ? 0 : fewest;
   return shown;

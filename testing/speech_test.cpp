@@ -52,8 +52,9 @@ std::string SpeechTest::Said(std::size_t from) const {
   return said;
 }
 
-int SpeechTest::WaitForSaying(const std::string& text, std::size_t from) const {
-  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+int SpeechTest::WaitForSaying(const std::string& text, std::size_t from,
+                              milliseconds patience) const {
+  const auto deadline = std::chrono::steady_clock::now() + patience;
   while (std::chrono::steady_clock::now() < deadline) {
     const std::vector<ScreenReader::Utterance> spoken = reader_->Spoken();
     for (std::size_t i = from; i < spoken.size(); ++i) {
@@ -62,6 +63,22 @@ int SpeechTest::WaitForSaying(const std::string& text, std::size_t from) const {
     std::this_thread::sleep_for(milliseconds(20));
   }
   return -1;
+}
+
+int SpeechTest::LastUtteranceOnceQuiet(milliseconds quiet) const {
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  std::size_t heard = reader_->Spoken().size();
+  auto since = std::chrono::steady_clock::now();
+  while (std::chrono::steady_clock::now() - since < quiet &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(milliseconds(50));
+    const std::size_t now = reader_->Spoken().size();
+    if (now != heard) {
+      heard = now;
+      since = std::chrono::steady_clock::now();
+    }
+  }
+  return static_cast<int>(heard) - 1;
 }
 
 int SpeechTest::ExpectEachChangeSpoken(const std::vector<Step>& steps, int heard) {

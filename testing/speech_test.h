@@ -32,8 +32,14 @@ class SpeechTest : public ProgramTest {
   // What Orca said from utterance `from` on, a line each.
   std::string Said(std::size_t from) const;
   // Waits until Orca has said something that contains `text`, from utterance `from` on; its
-  // index, or -1 after kPatience.
-  int WaitForSaying(const std::string& text, std::size_t from) const;
+  // index, or -1 after `patience`.
+  int WaitForSaying(const std::string& text, std::size_t from,
+                    milliseconds patience = kPatience) const;
+
+  // Waits until Orca has said nothing new for `quiet` (at most kPatience); the index of the last
+  // utterance then. What it says of a window or page it has just been given comes in a few
+  // utterances, later the more loaded the machine is.
+  int LastUtteranceOnceQuiet(milliseconds quiet = std::chrono::seconds(2)) const;
 
   // Presses each step's key in turn, after utterance `heard`, and expects Orca to say the
   // step's sentence by itself: no other state sentence before it. Prints each delay, from the

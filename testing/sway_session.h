@@ -47,6 +47,7 @@ class SwaySession final : public DisplaySession {
   // sway's xkb_layout and xkb_variant for every keyboard.
   bool SetKeyboardLayout(const std::string& layout, const std::string& variant) override;
   std::string TracedSocketAddress() const override;
+  std::string ProgramsUser() const override { return "nobody"; }
 
  protected:
   std::vector<std::string> ProgramCommand(const std::vector<std::string>& argv) const override;

@@ -114,6 +114,10 @@ export async function OpenPage(launched, url, { deviceScaleFactor = 1, pictures 
       touchStart: (x, y) => touch('touchStart', [{ x, y }]),
       touchMove: (x, y) => touch('touchMove', [{ x, y }]),
       touchEnd: () => touch('touchEnd', []),
+      // The two taps sent at once, each event after the one before without waiting for its
+      // answer: on a loaded machine four round trips can outlast a double tap's half second.
+      doubleTap: (x, y) => Promise.all([touch('touchStart', [{ x, y }]), touch('touchEnd', []),
+                                        touch('touchStart', [{ x, y }]), touch('touchEnd', [])]),
       // The element's node in the accessibility tree: { role, name, description,
       // roledescription, ignored }.
       accessible: async (selector) => {
@@ -130,6 +134,10 @@ export async function OpenPage(launched, url, { deviceScaleFactor = 1, pictures 
   session.tap = async (x, y) => {
     await session.touchStart(x, y);
     await session.touchEnd();
+  };
+  session.doubleTap ??= async (x, y) => {
+    await session.tap(x, y);
+    await session.tap(x, y);
   };
   await session.page.goto(url);
   return session;

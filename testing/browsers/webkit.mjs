@@ -514,6 +514,19 @@ export async function OpenWebKitPage(launched, url, { deviceScaleFactor = 1, pic
         await session.touchStart(x, y);
         await session.touchEnd();
       },
+      // Both taps in one script: on a loaded machine four round trips to the driver can
+      // outlast a double tap's half second.
+      doubleTap: (x, y) => page.evaluate((x, y) => {
+        const target = document.elementFromPoint(x, y);
+        for (const type of ['pointerdown', 'pointerup', 'pointerdown', 'pointerup']) {
+          const down = type === 'pointerdown';
+          target?.dispatchEvent(new PointerEvent(type, {
+            pointerType: 'touch', pointerId: 2, isPrimary: true, clientX: x, clientY: y,
+            button: 0, buttons: down ? 1 : 0, pressure: down ? 0.5 : 0,
+            bubbles: true, cancelable: true, composed: true,
+          }));
+        }
+      }, x, y),
     };
     await page.goto(address);
     return session;
