@@ -1,7 +1,11 @@
 #include "testing/speech_test.h"
 
+#include <sys/resource.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <thread>
 
 namespace valvetrain::harness {
@@ -29,6 +33,15 @@ std::vector<SpeechTest::Step> SpeechTest::StepsFromTheStart() {
       // A speed key, which a screen reader's browse mode in a web page takes for its own.
       {"Up", "Lift setting 2 of 3, middle lift, running forward, about 2 pictures a second.", true},
   };
+}
+
+void SpeechTest::SetUpTestSuite() {
+  constexpr int kNice = -10;
+  if (setpriority(PRIO_PROCESS, 0, kNice) != 0) {
+    std::printf("runs at the usual priority (%s), not before the other tests\n",
+                std::strerror(errno));
+  }
+  ProgramTest::SetUpTestSuite();
 }
 
 void SpeechTest::StartScreenReader() {

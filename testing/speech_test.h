@@ -24,6 +24,13 @@ class SpeechTest : public ProgramTest {
   // past its first picture): Space, minus, period, plus and Up, and what each should say.
   static std::vector<Step> StepsFromTheStart();
 
+  // The suite's processes, and so its session, Orca and the browser, before other work on a
+  // machine that runs many tests at once, as the session in front is on a user's desktop:
+  // Orca with Firefox misses a page's opening whenever the processor is starved (many tests
+  // beside it, or a dozen CPU hogs), whatever the wait. Takes effect for root only (a higher
+  // priority is root's to give); it says so otherwise. Then starts the suite's session.
+  static void SetUpTestSuite();
+
   // Starts Orca in the suite's session; the test fails when it cannot.
   void StartScreenReader();
   // On failure, prints everything Orca said; then stops it.
