@@ -29,10 +29,14 @@ using namespace valvetrain::harness;
 namespace fs = std::filesystem;
 namespace {
 
+// How long an export may take: generous for a machine loaded with other tests and for the
+// sanitizers' build, where one GIF has taken more than 20 s beside seven other tests.
+constexpr milliseconds kExportPatience{120'000};
+
 CommandResult Export(const std::vector<std::string>& arguments) {
   std::vector<std::string> argv = {VALVETRAIN_FRAMES};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
-  return RunCommand(argv, EnvironmentWith({}), milliseconds(20'000));
+  return RunCommand(argv, EnvironmentWith({}), kExportPatience);
 }
 
 int Lines(const std::string& text) {
@@ -165,7 +169,7 @@ TEST(ExporterCommandTest, TakesValuesAfterEqualsAndEndsOptionsAtTwoDashes) {
   // Run in `root`, so that the folder's name is the word "-frames" itself.
   const CommandResult dashed = RunCommand(
       {"/bin/sh", "-c", "cd \"$1\" && exec \"$0\" -- -frames", VALVETRAIN_FRAMES, root.string()},
-      EnvironmentWith({}), milliseconds(20'000));
+      EnvironmentWith({}), kExportPatience);
   EXPECT_EQ(dashed.status, 0) << dashed.standard_error;
   EXPECT_EQ(fs::file_size(root / "-frames" / "frame54.bmp"), 11262u);
   fs::remove_all(root);
@@ -343,7 +347,7 @@ TEST_F(ExporterTargetTest, HostileTargetsAreWrittenThroughRefusedOrReportedTruly
       EXPECT_NE(outcome.error.find(c.reason), std::string::npos) << outcome.error;
     }
     if (reader.pid() > 0) {
-      EXPECT_EQ(reader.WaitForExit(milliseconds(20'000)), 0);
+      EXPECT_EQ(reader.WaitForExit(kExportPatience), 0);
       EXPECT_EQ(Contents(r / "copy.png"), icon);
     }
     c.check(outcome);
