@@ -16,6 +16,6 @@ set_tests_properties(${long_tests} PROPERTIES COST 50)
 # Orca with Firefox misses parts of the page's opening (its load, its focus mode, the state's
 # first words) whenever the processor is starved, by the tests beside it as by CPU hogs, and
 # waiting longer or a higher priority does not bring them back; alone it has not missed them.
-# So this one test runs alone, and first (nothing runs yet to wait for): 20 to 30 s of the run.
+# So this one test runs alone, once the others are done: about 20 s of the run.
 set(firefox_with_orca page.PageScreenReaderTest.OrcaTellsEachChangeOnceAndTheStateInFirefox)
-set_tests_properties(${firefox_with_orca} PROPERTIES RUN_SERIAL TRUE COST 1000)
+set_tests_properties(${firefox_with_orca} PROPERTIES RUN_SERIAL TRUE)
