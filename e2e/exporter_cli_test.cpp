@@ -83,7 +83,7 @@ Outcome ExportCapturing(const std::vector<std::string>& arguments) {
   for (const pollfd& p : fds) {
     if (p.fd >= 0) close(p.fd);
   }
-  outcome.status = child.WaitForExit(milliseconds(60'000));
+  outcome.status = child.WaitForExit(kExportPatience);
   outcome.signal = child.signal();
   return outcome;
 }
@@ -471,8 +471,8 @@ TEST_F(ExporterTargetTest, InterruptedAtAnyMomentItLeavesNoTemporaryFile) {
   {
     FolderEvents events(whole);
     ChildProcess child(arguments(whole), EnvironmentWith({}));
-    moments = events.WaitFor(SIZE_MAX, child, milliseconds(60'000));
-    ASSERT_EQ(child.WaitForExit(milliseconds(60'000)), 0);
+    moments = events.WaitFor(SIZE_MAX, child, kExportPatience);
+    ASSERT_EQ(child.WaitForExit(kExportPatience), 0);
   }
   const std::string sheet = Contents(whole / "sheet.png"), gif = Contents(whole / "anim.gif");
   // How many names a run has written when each stretch of the work begins: nothing yet, some
@@ -509,9 +509,9 @@ TEST_F(ExporterTargetTest, InterruptedAtAnyMomentItLeavesNoTemporaryFile) {
                                      stretches[stretch], stretches[stretch + 1] - 1)(random);
     FolderEvents events(folder);
     ChildProcess child(arguments(folder), EnvironmentWith({}));
-    events.WaitFor(written, child, milliseconds(60'000));
+    events.WaitFor(written, child, kExportPatience);
     if (child.running()) kill(child.pid(), signal_number);
-    const std::optional<int> status = child.WaitForExit(milliseconds(60'000));
+    const std::optional<int> status = child.WaitForExit(kExportPatience);
     EXPECT_TRUE(status == 0 || child.signal() == signal_number)
         << "run " << run << ": status " << status.value_or(-1) << ", signal " << child.signal();
     EXPECT_EQ(TemporaryFiles(folder), std::vector<std::string>{}) << "run " << run;
