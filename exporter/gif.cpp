@@ -204,9 +204,18 @@ class StringChooser {
     GifPixelType pixel_;
   };
 
-  std::vector<GifPixelType> Options(size_t at) const {
-    if (!either_[at]) return {pixels_[at]};
-    return {pixels_[at], pixels_[at] == kTransparent ? colours_[at] : kTransparent};
+  // The values a pixel may take: its own, and the other one when it may be either.
+  struct Choices {
+    std::array<GifPixelType, 2> values;
+    size_t count;
+    const GifPixelType* begin() const { return values.data(); }
+    const GifPixelType* end() const { return values.data() + count; }
+  };
+
+  Choices Options(size_t at) const {
+    const GifPixelType pixel = pixels_[at];
+    if (!either_[at]) return {{pixel, pixel}, 1};
+    return {{pixel, pixel == kTransparent ? colours_[at] : kTransparent}, 2};
   }
 
   // A string ends where the pixel after it cannot extend it.
