@@ -78,6 +78,18 @@ export async function OpenPage(launched, url, { deviceScaleFactor = 1, pictures 
       touchStart: async (x, y) => { session.touch = await page.touchscreen.touchStart(x, y); },
       touchMove: (x, y) => session.touch.move(x, y),
       touchEnd: () => session.touch.end(),
+      // The two taps as one action sequence of one finger, which Firefox performs as a whole:
+      // four round trips, one per touch, can outlast a double tap's half second on a loaded
+      // machine.
+      doubleTap: (x, y) => {
+        const at = { type: 'pointerMove', x: Math.round(x), y: Math.round(y) };
+        const press = { type: 'pointerDown', button: 0, width: 1, height: 1, pressure: 0.5 };
+        const lift = { type: 'pointerUp', button: 0 };
+        return page.mainFrame().browsingContext.performActions([{
+          type: 'pointer', id: 'double-tap', parameters: { pointerType: 'touch' },
+          actions: [at, press, lift, at, press, lift],
+        }]);
+      },
     };
   } else {
     // Chromium's emulated ratio is painted at 1 and scaled for screenshots; a ratio other than
