@@ -105,6 +105,33 @@ TEST_F(WindowTest, MaximizeAndFullscreenRequestsLeaveTheSurfaceAtTheTopLeft) {
   }
 }
 
+// The window has one size: asked by the window manager's own command (a key binding, a drag, a
+// tiling script) to grow, it keeps its size, or where the compositor hands it the size anyway,
+// goes back to it, and goes on showing its pictures.
+TEST_F(WindowTest, AResizeRequestLeavesTheWindowItsOneSize) {
+  WaitUntilAnimating();
+  const Geometry before = session_->WindowGeometry(window_);
+  ASSERT_EQ(before.width, 204);
+  ASSERT_EQ(before.height, 402);
+  ASSERT_TRUE(session_->Resize(window_, 204 + 150, 402 + 100)) << "the request could not be sent";
+  ASSERT_TRUE(program_.running()) << "the request ended the program";
+  Geometry after = session_->WindowGeometry(window_);
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  while ((after.width != 204 || after.height != 402) &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(milliseconds(100));
+    after = session_->WindowGeometry(window_);
+  }
+  std::printf("%s: %d x %d after a request for 354 x 502\n", SessionName(session_->Kind()).c_str(),
+              after.width, after.height);
+  EXPECT_EQ(after.width, 204);
+  EXPECT_EQ(after.height, 402);
+  const int first = NextSlotAfter(-1);
+  EXPECT_GE(first, 0) << "no frame picture in the inner area at (2, 2)";
+  EXPECT_GE(NextSlotAfter(first), 0) << "the animation stopped";
+  EXPECT_EQ(EndProgram(), 0);
+}
+
 TEST_F(WindowTest, TheWindowSystemsCloseRequestEndsTheProgramWithStatusZero) {
   const std::string lacks = session_->Lacks(DisplaySession::Feature::kCloseRequest);
   if (!lacks.empty()) GTEST_SKIP() << lacks;

@@ -89,6 +89,11 @@ class DisplaySession {
   // window's geometry has settled; the window keeps its id.
   virtual bool Maximize(WindowId window) = 0;
   virtual bool Fullscreen(WindowId window) = 0;
+  // Asks for the window to take another size as a user does with the window manager's own
+  // command (a key binding, a drag, a tiling layout), the window's inner area (as
+  // WindowGeometry() gives it) to become `width` x `height`. True once the request was sent and
+  // the window's geometry has settled; the window keeps its id.
+  virtual bool Resize(WindowId window, int width, int height) = 0;
   // The name by which the window system's docks and task switchers look for the window's
   // desktop entry: the application id on Wayland, the class of WM_CLASS on X11; "" when the
   // window has none or the session cannot tell.

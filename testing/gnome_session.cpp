@@ -430,6 +430,15 @@ bool GnomeSession::Maximize(WindowId window) {
 
 bool GnomeSession::Fullscreen(WindowId window) { return Request(window, "w.make_fullscreen()"); }
 
+bool GnomeSession::Resize(WindowId window, int width, int height) {
+  // The frame's size: the inner area's and what lies around it.
+  const Geometry frame = SettledFrame(window), inner = WindowGeometry(window);
+  if (frame.width == 0 || inner.width == 0) return false;
+  return Request(window, "(r => w.move_resize_frame(true, r.x, r.y, r.width + " +
+                             std::to_string(width - inner.width) + ", r.height + " +
+                             std::to_string(height - inner.height) + "))(w.get_frame_rect())");
+}
+
 std::string GnomeSession::ApplicationId(WindowId window) {
   return Eval(OnWindow(window, "w.get_wm_class() || \"\"")).value_or("");
 }

@@ -45,6 +45,8 @@ class GnomeSession final : public DisplaySession {
   void SendCloseRequest(WindowId window) override;
   bool Maximize(WindowId window) override;
   bool Fullscreen(WindowId window) override;
+  // The shell's own move_resize_frame(), as a user's drag at the window's edge ends in.
+  bool Resize(WindowId window, int width, int height) override;
   std::string ApplicationId(WindowId window) override;
   bool Key(const std::string& key) override;
   bool MoveTo(WindowId window, int x, int y) override;

@@ -205,6 +205,15 @@ bool KdeSession::Maximize(WindowId window) { return Request(window, "w.setMaximi
 
 bool KdeSession::Fullscreen(WindowId window) { return Request(window, "w.fullScreen = true"); }
 
+bool KdeSession::Resize(WindowId window, int width, int height) {
+  const Geometry inner = WindowGeometry(window);
+  if (inner.width == 0) return false;
+  const std::string wider = std::to_string(width - inner.width);
+  const std::string taller = std::to_string(height - inner.height);
+  return Request(window, "(g => { w.frameGeometry = {x: g.x, y: g.y, width: g.width + " + wider +
+                             ", height: g.height + " + taller + "}; })(w.frameGeometry)");
+}
+
 std::string KdeSession::ApplicationId(WindowId window) {
   const std::optional<KWinWindow> found = Find(window);
   return found ? found->desktop_file_name : "";

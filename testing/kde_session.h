@@ -43,6 +43,8 @@ class KdeSession final : public DisplaySession {
   // KWin's setMaximize() and fullScreen, as its window menu sets them.
   bool Maximize(WindowId window) override;
   bool Fullscreen(WindowId window) override;
+  // KWin's frameGeometry set from a script, as its resize shortcut or a tiling script sets it.
+  bool Resize(WindowId window, int width, int height) override;
   std::string ApplicationId(WindowId window) override;
   std::optional<std::vector<std::string>> TitleBarButtons(WindowId window) override;
   std::string Lacks(Feature feature) const override;

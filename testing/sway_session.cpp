@@ -253,6 +253,11 @@ bool SwaySession::Maximize(WindowId window) { return Request(window, "floating d
 
 bool SwaySession::Fullscreen(WindowId window) { return Request(window, "fullscreen enable"); }
 
+bool SwaySession::Resize(WindowId window, int width, int height) {
+  return Request(window, "resize set width " + std::to_string(width) + " px height " +
+                             std::to_string(height) + " px");
+}
+
 bool SwaySession::Key(const std::string& key) { return Run(WtypeCommand(key)); }
 
 bool SwaySession::SetCursor(int x, int y) {

@@ -38,6 +38,8 @@ class SwaySession final : public DisplaySession {
   // sway has no maximized state: the window is tiled instead, which fills the workspace.
   bool Maximize(WindowId window) override;
   bool Fullscreen(WindowId window) override;
+  // sway's `resize set`, as a binding or a script sends it.
+  bool Resize(WindowId window, int width, int height) override;
   std::string ApplicationId(WindowId window) override;
   bool Key(const std::string& key) override;
   bool MoveTo(WindowId window, int x, int y) override;

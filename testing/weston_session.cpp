@@ -210,6 +210,25 @@ bool WestonSession::Fullscreen(WindowId /*window*/) {
   return true;
 }
 
+bool WestonSession::Resize(WindowId /*window*/, int width, int height) {
+  const Placement before = Settled();
+  const Geometry& inner = before.inner;
+  if (inner.width == 0) return false;
+  // Grabbed in the window's bottom-right part, the window grows to the right and downwards, by
+  // the pointer's movement, in a few steps as a hand moves.
+  const int x = inner.x + inner.width - 10, y = inner.y + inner.height - 10;
+  const int dx = width - inner.width, dy = height - inner.height;
+  std::vector<std::string> drag = {"xdotool", "keydown", "super", "mousedown", "3"};
+  for (int step = 1; step <= 4; ++step) {
+    drag.insert(drag.end(), {"sleep", "0.05", "mousemove", std::to_string(x + dx * step / 4),
+                             std::to_string(y + dy * step / 4)});
+  }
+  drag.insert(drag.end(), {"mouseup", "3", "keyup", "super"});
+  if (!PointerAt(x, y) || !x11_->Run(drag)) return false;
+  AfterRequest(before);
+  return ParkPointer();
+}
+
 bool WestonSession::Key(const std::string& key) { return x11_->Key(key); }
 
 bool WestonSession::PointerAt(int x, int y) {

@@ -44,6 +44,9 @@ class WestonSession final : public DisplaySession {
   bool Maximize(WindowId window) override;
   // weston's Super+Shift+F.
   bool Fullscreen(WindowId window) override;
+  // A drag with Super and the right button from near the window's bottom-right corner, weston's
+  // own way of resizing a window.
+  bool Resize(WindowId window, int width, int height) override;
   std::string ApplicationId(WindowId window) override;
   std::string Lacks(Feature feature) const override;
   bool Key(const std::string& key) override;

@@ -278,7 +278,8 @@ Geometry XSession::WindowGeometry(WindowId window) {
   auto reply =
       Own(xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr));
   if (!reply) return {};
-  return {reply->x, reply->y + ContentTop(window), reply->width, reply->height - ContentTop(window)};
+  return {reply->x, reply->y + ContentTop(window), reply->width,
+          reply->height - ContentTop(window)};
 }
 
 Geometry XSession::RootPosition(WindowId window) {
@@ -292,8 +293,8 @@ Capture XSession::CaptureArea(WindowId window, int x, int y, int width, int heig
   auto reply = Own(xcb_get_image_reply(
       connection_,
       xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, window, static_cast<std::int16_t>(x),
-                    static_cast<std::int16_t>(y + ContentTop(window)), static_cast<std::uint16_t>(width),
-                    static_cast<std::uint16_t>(height), ~0u),
+                    static_cast<std::int16_t>(y + ContentTop(window)),
+                    static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height), ~0u),
       nullptr));
   Capture capture;
   if (!reply) return capture;
@@ -370,6 +371,10 @@ bool XSession::AddState(WindowId window, const std::string& first, const std::st
                  XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                  reinterpret_cast<const char*>(&event));
   xcb_flush(connection_);
+  return SettledAfter(window, before);
+}
+
+bool XSession::SettledAfter(WindowId window, Geometry before) {
   // The window manager answers with a new geometry, or (for a window of a fixed size) with
   // none: wait until the geometry has stayed the same a while.
   Geometry last = before;
@@ -390,6 +395,15 @@ bool XSession::Maximize(WindowId window) {
 
 bool XSession::Fullscreen(WindowId window) {
   return AddState(window, "_NET_WM_STATE_FULLSCREEN", "");
+}
+
+bool XSession::Resize(WindowId window, int width, int height) {
+  const Geometry before = WindowGeometry(window);
+  if (before.width == 0) return false;
+  const int strip = ContentTop(window);
+  return Run({"xdotool", "windowsize", std::to_string(window), std::to_string(width),
+              std::to_string(height + strip)}) &&
+         SettledAfter(window, before);
 }
 
 }  // namespace valvetrain::harness

@@ -42,6 +42,9 @@ class XSession final : public DisplaySession {
   // _NET_WM_STATE requests to the window manager, as a pager or a key binding sends them.
   bool Maximize(WindowId window) override;
   bool Fullscreen(WindowId window) override;
+  // xdotool's windowsize: a configure request, which the window manager weighs against the
+  // window's size hints.
+  bool Resize(WindowId window, int width, int height) override;
   std::string ApplicationId(WindowId window) override;
   // As KWin tells it; under openbox, none where its frame has no title bar
   // (_NET_FRAME_EXTENTS), else those of its default layout (window menu, minimize, maximize,
@@ -77,6 +80,9 @@ class XSession final : public DisplaySession {
   void StartKWin();
   xcb_window_t FindByName(xcb_window_t parent, const std::string& caption);
   bool AddState(WindowId window, const std::string& first, const std::string& second);
+  // Waits until the window's geometry, `before` when asked, has stayed the same a while; false
+  // if it never did.
+  bool SettledAfter(WindowId window, Geometry before);
 
   ChildProcess xvfb_;
   ChildProcess openbox_;

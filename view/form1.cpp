@@ -30,11 +30,14 @@ Form1::Form1(StepClock& clock, std::optional<WindowFrame> frame)
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     caption_bar_ = new CaptionBar(this);
     picture1_->move(0, CaptionBar::kHeight);
-    setMinimumSize(kClientWidth, CaptionBar::kHeight + kClientHeight);
-    resize(minimumSize());
   } else {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setFixedSize(kClientWidth, kClientHeight);
+  }
+  if (OneSizeAtCompositorOnly()) {
+    setMinimumSize(OneSize());  // the maximum goes to the compositor once the window is exposed
+    resize(OneSize());
+  } else {
+    setFixedSize(OneSize());
   }
   setFocusPolicy(Qt::NoFocus);
   picture1_->setFocus();
@@ -61,6 +64,8 @@ int Form1::Exec() {
   while (!start_ && !Ended()) {
     if (!exposed && windowHandle() != nullptr && windowHandle()->isExposed()) {
       exposed = true;
+      // The toplevel exists once the window is on screen, not yet when it is shown.
+      if (OneSizeAtCompositorOnly()) AskCompositorForOneSize(*this, OneSize());
       unactivated.start(kStartWithoutActivation);
     }
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
@@ -75,24 +80,43 @@ void Form1::changeEvent(QEvent* event) {
     start_ = true;
     TellActivation();
   }
-  if (event->type() == QEvent::WindowStateChange && frame_ != WindowFrame::kOwnCaptionBar) {
+  if (event->type() == QEvent::WindowStateChange && !OneSizeAtCompositorOnly()) {
     if (isFullScreen()) {
       // Through the native window: QWidget::resize() would drop the fullscreen state.
       setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
       if (screen() != nullptr) windowHandle()->resize(screen()->size());
     } else if (!isMaximized()) {
-      setFixedSize(kClientWidth, kClientHeight);
+      setFixedSize(OneSize());
     }
   }
+}
+
+QSize Form1::OneSize() const {
+  const int caption_height = caption_bar_ != nullptr ? CaptionBar::kHeight : 0;
+  return {kClientWidth, caption_height + kClientHeight};
 }
 
 void Form1::TellActivation() {
   if (isActiveWindow()) SendActivationAndFocus(*this, *picture1_);
 }
 
+bool Form1::OneSizeAtCompositorOnly() const {
+  return frame_ == WindowFrame::kOwnCaptionBar && display_.wayland();
+}
+
 void Form1::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   if (caption_bar_ != nullptr) caption_bar_->resize(width(), CaptionBar::kHeight);
+  // A compositor may hand the window a size of its own besides maximized and fullscreen (at the
+  // end of a resize drag, from a script), which the toolkit takes: the window goes back to its
+  // one size, as the protocol lets a client.
+  if (OneSizeAtCompositorOnly() && size() != OneSize()) {
+    QTimer::singleShot(0, this, [this] {
+      if (!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) && size() != OneSize()) {
+        resize(OneSize());
+      }
+    });
+  }
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {

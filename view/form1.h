@@ -62,6 +62,13 @@ class Form1 final : public QWidget, private WindowToolkit {
   void HandleEvents() override;
   void Describe(const std::string& sentence) override;
 
+  // The window's size outside fullscreen: the client area, below the caption bar where the
+  // program draws its own.
+  QSize OneSize() const;
+  // Whether the window takes its one size from the compositor's limits alone, the toolkit
+  // taking whatever size the compositor imposes (the program's own caption bar on Wayland).
+  bool OneSizeAtCompositorOnly() const;
+
   // Tells a screen reader which window is active and that the surface has the focus: the
   // toolkit's own events may be missing at start-up.
   void TellActivation();

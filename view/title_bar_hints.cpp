@@ -1,9 +1,13 @@
 #include "view/title_bar_hints.h"
 
+#include <qpa/qplatformnativeinterface.h>
+#include <wayland-client.h>
 #include <xcb/xcb.h>
 
 #include <QGuiApplication>
+#include <QSize>
 #include <QWidget>
+#include <QWindow>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -12,6 +16,11 @@
 
 namespace valvetrain {
 namespace {
+
+// xdg_toplevel's requests set_max_size and set_min_size, by their opcodes in the stable
+// xdg-shell protocol.
+constexpr std::uint32_t kSetMaxSize = 7;
+constexpr std::uint32_t kSetMinSize = 8;
 
 // The _MOTIF_WM_HINTS property as window managers read it: flags, functions, decorations,
 // input mode, status.
@@ -73,6 +82,24 @@ void AskForTitleBarWithoutButtons(QWidget& window) {
   xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window.winId()),
                       atom, atom, 32, hints.size(), hints.data());
   xcb_flush(connection);
+}
+
+void AskCompositorForOneSize(QWidget& window, QSize size) {
+  if (QGuiApplication::platformName() != QLatin1String("wayland")) return;
+  QWindow* handle = window.windowHandle();
+  QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
+  if (handle == nullptr || native == nullptr) return;
+  auto* toplevel = static_cast<wl_proxy*>(native->nativeResourceForWindow("xdg_toplevel", handle));
+  if (toplevel == nullptr) return;
+  const std::uint32_t version = wl_proxy_get_version(toplevel);
+  for (std::uint32_t request : {kSetMinSize, kSetMaxSize}) {
+    wl_proxy_marshal_flags(toplevel, request, nullptr, version, 0, size.width(), size.height());
+  }
+  // Applied with the surface's next commit, which the next picture makes.
+  if (auto* display =
+          static_cast<wl_display*>(native->nativeResourceForIntegration("wl_display"))) {
+    wl_display_flush(display);
+  }
 }
 
 }  // namespace valvetrain

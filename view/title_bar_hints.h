@@ -1,8 +1,9 @@
-// Window-manager hints for a title bar without buttons.
+// Window-manager hints for a title bar without buttons, and a Wayland window's one size.
 #pragma once
 
 #include <string>
 
+class QSize;
 class QWidget;
 
 namespace valvetrain {
@@ -16,5 +17,12 @@ void AskForTitleBarWithoutButtons(QWidget& window);
 // _NET_SUPPORTING_WM_CHECK names, "openbox", "KWin"), "" when none says or off X11. Needs the
 // application object to exist.
 std::string X11WindowManagerName();
+
+// On Wayland, tells the compositor that `window`, shown, takes `size` alone (its toplevel's
+// minimum and maximum size), while the toolkit still takes any size the compositor imposes:
+// a compositor that maximizes the window anyway (weston) ends a client that does not fill the
+// size it gave. The toolkit sends its own limits only when they change, so these stay as long
+// as the window's own minimum and maximum sizes do. Does nothing elsewhere.
+void AskCompositorForOneSize(QWidget& window, QSize size);
 
 }  // namespace valvetrain

@@ -8,20 +8,21 @@
 
 namespace valvetrain {
 
-// Who draws the window's title bar, and so which sizes the window takes from the window system.
-// Whatever the size, the client area is 204 x 402 at the window's top left (below the program's
-// own title bar where it draws one), and the rest shows the window's plain background.
+// Who draws the window's title bar. Under each, the window asks the window system for one fixed
+// size, the client area's (with the program's own title bar where it draws one), so that no
+// resize or maximize is offered and a request for either is refused where the window system
+// lets a client refuse. Fullscreen fills the screen; back from it, the size is fixed again.
+// Whatever size a window system imposes, the client area is 204 x 402 at the window's top left
+// (below the program's own title bar where it draws one), and the rest shows the window's plain
+// background.
 enum class WindowFrame {
-  // The window manager (X11, but KWin and openbox): asked for a title without buttons and a
-  // fixed size, which it may override (a tiling layout). Fullscreen fills the screen; back from
-  // it, the size is fixed again.
+  // The window manager (X11, but KWin and openbox): asked for a title without buttons; it may
+  // override the size (a tiling layout).
   kWindowManager,
-  // The compositor (Wayland with server-side decorations without buttons: sway): a fixed size,
-  // so that it offers no maximizing; fullscreen as above.
+  // The compositor (Wayland with server-side decorations without buttons: sway).
   kCompositor,
   // The program itself (Wayland elsewhere: weston, GNOME, KDE; KWin and openbox on X11): its
-  // CaptionBar and no decoration from the window system; any size the compositor asks for
-  // (maximized, fullscreen) from the client area's up, as the protocol requires.
+  // CaptionBar and no decoration from the window system.
   kOwnCaptionBar,
 };
 

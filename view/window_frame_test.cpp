@@ -147,8 +147,11 @@ TEST(WindowFrameTest, EveryImposedSizeKeepsTheClientAreaAtTheTopLeftAndTheRestPl
 }
 
 TEST(WindowFrameTest, BackFromFullscreenTheFixedSizeReturns) {
-  for (WindowFrame frame : {WindowFrame::kWindowManager, WindowFrame::kCompositor}) {
+  for (WindowFrame frame :
+       {WindowFrame::kWindowManager, WindowFrame::kCompositor, WindowFrame::kOwnCaptionBar}) {
     SCOPED_TRACE(Name(frame));
+    const QSize one_size(204,
+                         (frame == WindowFrame::kOwnCaptionBar ? CaptionBar::kHeight : 0) + 402);
     InstantClock clock;
     Form1 form(clock, frame);
     form.show();
@@ -157,10 +160,10 @@ TEST(WindowFrameTest, BackFromFullscreenTheFixedSizeReturns) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return form.isFullScreen(); }, 30'000));
     form.windowHandle()->showNormal();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !form.isFullScreen(); }, 30'000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return form.size() == QSize(204, 402); }, 30'000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form.size() == one_size; }, 30'000))
         << form.width() << " x " << form.height();
-    EXPECT_EQ(form.minimumSize(), QSize(204, 402));
-    EXPECT_EQ(form.maximumSize(), QSize(204, 402)) << "a fixed size: no maximizing offered";
+    EXPECT_EQ(form.minimumSize(), one_size);
+    EXPECT_EQ(form.maximumSize(), one_size) << "a fixed size: no resizing or maximizing offered";
   }
 }
 
@@ -182,6 +185,7 @@ TEST(WindowFrameTest, TheOwnCaptionBarShowsTheWholeCaptionAndOffersNoButtons) {
   EXPECT_LE(QFontMetrics(font).horizontalAdvance(QString::fromLatin1(kCaption)), kClientWidth)
       << "the whole caption fits the client area's width";
   EXPECT_EQ(form.minimumSize(), QSize(204, CaptionBar::kHeight + 402));
+  EXPECT_EQ(form.maximumSize(), form.minimumSize()) << "one size: no resizing offered";
 
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
