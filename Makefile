@@ -30,7 +30,8 @@ WEB_PACKAGES := emscripten binaryen node-acorn nodejs gettext
 # written down through the generic module, its sound to a null ALSA device); the system-call
 # trace, the package's and the manual pages' checks, the metadata validators, the browser tests
 # (Chromium, Firefox ESR, and WebKitGTK's MiniBrowser with its WebDriver, in an Xvfb of its own
-# whose scale xsettingsd sets), and gnuplot for the test of the benchmarks' plots.
+# whose scale xsettingsd sets), gnuplot for the test of the benchmarks' plots, and xmllint for
+# the drawings the exporter writes.
 TEST_PACKAGES := qt6-qpa-plugins qt6-wayland xvfb openbox xdotool x11-xkb-utils \
                  dbus-daemon dbus-bin at-spi2-core python3-gi gir1.2-atspi-2.0 \
                  sway wayvnc wtype grim jq weston \
@@ -38,11 +39,11 @@ TEST_PACKAGES := qt6-qpa-plugins qt6-wayland xvfb openbox xdotool x11-xkb-utils 
                  kwin-wayland kwin-x11 kwin-style-breeze \
                  desktop-file-utils appstream lintian man-db groff-base nodejs chromium firefox-esr \
                  python3 gnuplot-nox orca speech-dispatcher speech-dispatcher-espeak-ng procps \
-                 libwebkit2gtk-4.1-0 webkit2gtk-driver xsettingsd
+                 libwebkit2gtk-4.1-0 webkit2gtk-driver xsettingsd libxml2-utils
 # What `make check` runs beside the build: Qt's platform plugins (the window tests run on its
 # offscreen one), Python for the checks of the catalogs and of the docs' links, gnuplot for the
-# plots, man for the manual pages.
-CHECK_PACKAGES := qt6-qpa-plugins python3 gnuplot-nox man-db groff-base
+# plots, man for the manual pages, xmllint for the drawings the exporter writes.
+CHECK_PACKAGES := qt6-qpa-plugins python3 gnuplot-nox man-db groff-base libxml2-utils
 # The benchmarks' GIF comparison, the X11 and sway sessions they run the window in (with their
 # buses), the browsers they run the page in, and gnuplot, which draws their plots; the CPU hog
 # of `make test-stress`.

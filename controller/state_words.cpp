@@ -1,8 +1,8 @@
 #include "controller/state_words.h"
 
-#include <charconv>
 #include <iterator>
 
+#include "diagram/lift_diagram.h"
 #include "words/message_format.h"
 
 namespace valvetrain {
@@ -23,31 +23,6 @@ constexpr Band kBands[] = {
 const Band& BandOf(SpeedBand band) { return kBands[static_cast<int>(band)]; }
 
 constexpr int kLiftSettings = 3;
-
-std::string LiftInWords(std::int32_t hl, const Words& words) {
-  switch (hl) {
-    case 0:
-      // TRANSLATORS: the valve's lift at lift setting 1 of 3, said as %3$s in the sentences
-      // that tell the state of the animation.
-      return words.Translate("largest lift");
-    case 1:
-      // TRANSLATORS: the valve's lift at lift setting 2 of 3, said as %3$s in the sentences
-      // that tell the state of the animation.
-      return words.Translate("middle lift");
-    default:
-      // TRANSLATORS: the valve's lift at lift setting 3 of 3, said as %3$s in the sentences
-      // that tell the state of the animation.
-      return words.Translate("smallest lift");
-  }
-}
-
-// A number in decimal digits (without the C library's printf, which the web page does not
-// otherwise carry).
-std::string Decimal(unsigned long number) {
-  char digits[24];
-  const auto end = std::to_chars(std::begin(digits), std::end(digits), number).ptr;
-  return std::string(digits, end);
-}
 
 bool Running(const ControllerState& state) {
   return state.n == kRunning || state.n == kRunForwardRequest || state.n == kRunBackwardRequest;

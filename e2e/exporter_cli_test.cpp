@@ -19,7 +19,10 @@
 #include <iterator>
 #include <map>
 #include <random>
+#include <regex>
 #include <set>
+#include <sstream>
+#include <string>
 #include <thread>
 
 #include "testing/child_process.h"
@@ -133,9 +136,14 @@ TEST(ExporterCommandTest, HelpListsEveryOption) {
   EXPECT_TRUE(outcome.error.empty());
   for (const char* option :
        {"FOLDER", "--sheet FILE", "--icon SIZE FILE", "--gif FILE", "--setting 0|1|2|all",
-        "--delay CS", "--help", "A FILE of - (for --sheet, --icon and --gif) means standard output",
+        "--delay CS", "--lift-diagram FILE.svg", "--help",
+        "A FILE of - (for --sheet, --icon, --gif and --lift-diagram) means standard",
         "after = (--gif=FILE.gif", "-- ends the options"}) {
     EXPECT_NE(outcome.output.find(option), std::string::npos) << option;
+  }
+  std::istringstream lines(outcome.output);
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_LE(line.size(), 80u) << "wider than a terminal: " << line;
   }
 }
 
@@ -172,6 +180,45 @@ TEST(ExporterCommandTest, TakesValuesAfterEqualsAndEndsOptionsAtTwoDashes) {
       EnvironmentWith({}), kExportPatience);
   EXPECT_EQ(dashed.status, 0) << dashed.standard_error;
   EXPECT_EQ(fs::file_size(root / "-frames" / "frame54.bmp"), 11262u);
+  fs::remove_all(root);
+}
+
+// The lift diagram speaks the environment's language, as the program does: in the marked test
+// language, each of its texts is a catalog's but the numbers on its axes.
+TEST(ExporterCommandTest, WritesTheLiftDiagramInTheEnvironmentsLanguage) {
+  const fs::path root =
+      fs::temp_directory_path() / ("valvetrain-exporter-diagram-" + std::to_string(getpid()));
+  fs::remove_all(root);
+  fs::create_directories(root);
+  const struct {
+    const char* language;
+    const char* title;
+  } cases[] = {
+      {"en", "<title>Lift diagram</title>"},
+      {"de", "<title>Hubdiagramm</title>"},
+      {"qaa", "<title>\u27e6Lift diagram\u27e7</title>"},
+  };
+  for (const auto& c : cases) {
+    const fs::path file = root / (std::string(c.language) + ".svg");
+    const CommandResult result =
+        RunCommand({VALVETRAIN_FRAMES, "--lift-diagram", file.string()},
+                   EnvironmentWith({"LANG=C.UTF-8", "LC_ALL", "LC_MESSAGES",
+                                    std::string("LANGUAGE=") + c.language}),
+                   kExportPatience);
+    EXPECT_EQ(result.status, 0) << c.language << ": " << result.standard_error;
+    EXPECT_NE(Contents(file).find(c.title), std::string::npos) << c.language;
+  }
+  const std::string marked = Contents(root / "qaa.svg");
+  const std::regex text(">([^<]*)</text>");
+  int texts = 0;
+  for (auto found = std::sregex_iterator(marked.begin(), marked.end(), text);
+       found != std::sregex_iterator(); ++found, ++texts) {
+    const std::string words = (*found)[1];
+    EXPECT_TRUE(words.find_first_not_of("0123456789") == std::string::npos ||
+                words.starts_with("\u27e6"))
+        << "not from a catalog: " << words;
+  }
+  EXPECT_GT(texts, 0);
   fs::remove_all(root);
 }
 

@@ -7,6 +7,7 @@
 #include "exporter/contact_sheet.h"
 #include "exporter/gif.h"
 #include "exporter/icon.h"
+#include "exporter/lift_diagram_svg.h"
 #include "exporter/output_file.h"
 #include "exporter/png.h"
 #include "frames/bmp.h"
@@ -57,6 +58,10 @@ std::optional<std::string> ExportGif(const fs::path& file, int setting, int dela
   } catch (const std::exception& e) {
     return Quoted(file.string()) + ": " + e.what();
   }
+}
+
+std::optional<std::string> ExportLiftDiagram(const fs::path& file) {
+  return WriteOutput(file.string(), LiftDiagramSvg());
 }
 
 }  // namespace valvetrain

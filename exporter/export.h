@@ -28,4 +28,7 @@ inline constexpr int kAllSettings = -1;
 // shown for `delay` hundredths of a second.
 std::optional<std::string> ExportGif(const std::filesystem::path& file, int setting, int delay);
 
+// Writes the lift diagram, its words in the program's language, as an SVG file at `file`.
+std::optional<std::string> ExportLiftDiagram(const std::filesystem::path& file);
+
 }  // namespace valvetrain

@@ -1,10 +1,12 @@
-// valvetrain-frames: writes the program's frame pictures, contact sheet, icon and animation.
+// valvetrain-frames: writes the program's frame pictures, contact sheet, icon, animation and
+// lift diagram.
 
 #include <cstdio>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "cli/language.h"
 #include "cli/version.h"
 #include "exporter/export.h"
 #include "exporter/options.h"
@@ -20,6 +22,7 @@ int Fail(const std::string& reason) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  valvetrain::UseTheEnvironmentsLanguage();
   valvetrain::RemoveTemporaryFileOnSignals();
   const auto parsed = valvetrain::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
   if (const auto* reason = std::get_if<std::string>(&parsed)) return Fail(*reason);
@@ -45,6 +48,11 @@ int main(int argc, char* argv[]) {
   }
   if (options.gif) {
     if (auto failure = valvetrain::ExportGif(*options.gif, options.setting, options.delay)) {
+      return Fail(*failure);
+    }
+  }
+  if (options.lift_diagram) {
+    if (auto failure = valvetrain::ExportLiftDiagram(*options.lift_diagram)) {
       return Fail(*failure);
     }
   }

@@ -10,28 +10,35 @@ namespace valvetrain {
 const char kUsage[] =
     "usage: valvetrain-frames [FOLDER] [--sheet FILE.png] [--icon SIZE FILE.png]\n"
     "                         [--gif FILE.gif [--setting 0|1|2|all] [--delay CS]]\n"
+    "                         [--lift-diagram FILE.svg]\n"
     "Writes the program's frame pictures to files.\n"
-    "  FOLDER               the 54 pictures as FOLDER/frame01.bmp .. frame54.bmp, creating\n"
-    "                       FOLDER if needed; frameNN shows slot NN - 1: lift setting\n"
-    "                       (NN - 1) / 18, cam phase (NN - 1) % 18\n"
-    "  --sheet FILE.png     all 54 on one labelled contact sheet, as a PNG file\n"
-    "  --icon SIZE FILE.png the program's icon, SIZE pixels square (1 to 1024), as a PNG file\n"
-    "  --gif FILE.gif       an animated GIF that loops forever, in slot order\n"
-    "  --setting 0|1|2|all  the GIF's lift setting, 18 frames (default 0); all: settings 0, 1\n"
-    "                       and 2 in turn, 54 frames\n"
-    "  --delay CS           how long each GIF frame stays, in hundredths of a second\n"
-    "                       (2 to 6000, default 10)\n"
-    "  -h, --help           print this text\n"
-    "  --version            print the version\n"
+    "  FOLDER                   the 54 pictures as FOLDER/frame01.bmp .. frame54.bmp,\n"
+    "                           creating FOLDER if needed; frameNN shows slot NN - 1:\n"
+    "                           lift setting (NN - 1) / 18, cam phase (NN - 1) % 18\n"
+    "  --sheet FILE.png         all 54 on one labelled contact sheet, as a PNG file\n"
+    "  --icon SIZE FILE.png     the program's icon, SIZE pixels square (1 to 1024),\n"
+    "                           as a PNG file\n"
+    "  --gif FILE.gif           an animated GIF that loops forever, in slot order\n"
+    "  --setting 0|1|2|all      the GIF's lift setting, 18 frames (default 0); all:\n"
+    "                           settings 0, 1 and 2 in turn, 54 frames\n"
+    "  --delay CS               how long each GIF frame stays, in hundredths of a\n"
+    "                           second (2 to 6000, default 10)\n"
+    "  --lift-diagram FILE.svg  the valve's lift over the cam's angle, one curve for\n"
+    "                           each lift setting, as an SVG drawing, its words in\n"
+    "                           the language of the environment (LANGUAGE, LC_ALL,\n"
+    "                           LC_MESSAGES, LANG)\n"
+    "  -h, --help               print this text\n"
+    "  --version                print the version\n"
     "Each value may follow its option as the next word or after = (--gif=FILE.gif,\n"
-    "--delay=8, --icon=SIZE FILE.png). As the next word a value must not begin with -,\n"
-    "except - itself; after = it is taken whole, so --gif=-x.gif names the file -x.gif.\n"
-    "-- ends the options: a word after it is the FOLDER, even if it begins with -.\n"
-    "A FILE of - (for --sheet, --icon and --gif) means standard output. Any other file is\n"
-    "written under a new temporary name beside it and renamed over FILE when complete,\n"
-    "following a symbolic link at FILE; a FIFO or a character device at FILE is written\n"
-    "straight into. Interrupted, it leaves no temporary file. On an error: one line on\n"
-    "standard error and exit status 2.\n";
+    "--delay=8, --icon=SIZE FILE.png). As the next word a value must not begin\n"
+    "with -, except - itself; after = it is taken whole, so --gif=-x.gif names the\n"
+    "file -x.gif. -- ends the options: a word after it is the FOLDER, even if it\n"
+    "begins with -.\n"
+    "A FILE of - (for --sheet, --icon, --gif and --lift-diagram) means standard\n"
+    "output. Any other file is written under a new temporary name beside it and\n"
+    "renamed over FILE when complete, following a symbolic link at FILE; a FIFO or\n"
+    "a character device at FILE is written straight into. Interrupted, it leaves no\n"
+    "temporary file. On an error: one line on standard error and exit status 2.\n";
 
 namespace {
 
@@ -60,7 +67,8 @@ std::variant<ExportOptions, std::string> ParseOptions(const std::vector<std::str
     if (options_ended || !LooksLikeOption(word)) {
       if (word == "-") {
         return see_help(
-            "- (standard output) is for the FILE of --sheet, --icon or --gif, not a FOLDER");
+            "- (standard output) is for the FILE of --sheet, --icon, --gif or --lift-diagram, "
+            "not a FOLDER");
       }
       if (options.folder) return see_help("one folder only");
       options.folder = word;
@@ -102,6 +110,10 @@ std::variant<ExportOptions, std::string> ParseOptions(const std::vector<std::str
       if (options.gif) return twice();
       options.gif = value();
       if (!options.gif) return see_help("--gif needs a file name");
+    } else if (name == "--lift-diagram") {
+      if (options.lift_diagram) return twice();
+      options.lift_diagram = value();
+      if (!options.lift_diagram) return see_help("--lift-diagram needs a file name");
     } else if (name == "--icon") {
       if (options.icon) return twice();
       const std::optional<std::string> size = value();
@@ -136,11 +148,11 @@ std::variant<ExportOptions, std::string> ParseOptions(const std::vector<std::str
   if ((setting_given || delay_given) && !options.gif) {
     return see_help(std::string(setting_given ? "--setting" : "--delay") + " is for --gif");
   }
-  if (!options.folder && !options.sheet && !options.icon && !options.gif) {
+  if (!options.folder && !options.sheet && !options.icon && !options.gif && !options.lift_diagram) {
     return see_help("nothing to write");
   }
   int to_standard_output = 0;
-  for (const auto* file : {&options.sheet, &options.icon, &options.gif}) {
+  for (const auto* file : {&options.sheet, &options.icon, &options.gif, &options.lift_diagram}) {
     to_standard_output += *file == "-";
   }
   if (to_standard_output > 1) return see_help("only one file can be - (standard output)");

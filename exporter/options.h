@@ -19,6 +19,7 @@ struct ExportOptions {
   std::optional<std::string> gif;
   int setting = 0;  // 0..2, or kAllSettings (exporter/export.h)
   int delay = 10;   // hundredths of a second, 2..6000
+  std::optional<std::string> lift_diagram;
 };
 
 // The usage text that --help prints.

@@ -15,7 +15,7 @@ std::string Described(const ExportOptions& o) {
   return "folder " + file(o.folder) + ", sheet " + file(o.sheet) + ", icon " + file(o.icon) +
          (o.icon ? " at " + std::to_string(o.icon_size) : "") + ", gif " + file(o.gif) +
          " setting " + (o.setting == kAllSettings ? "all" : std::to_string(o.setting)) + " delay " +
-         std::to_string(o.delay);
+         std::to_string(o.delay) + (o.lift_diagram ? ", lift diagram " + *o.lift_diagram : "");
 }
 
 TEST(OptionsTest, ReadsEveryOptionWhole) {
@@ -35,6 +35,10 @@ TEST(OptionsTest, ReadsEveryOptionWhole) {
        "folder none, sheet 1024, icon - at 1, gif none setting 0 delay 10"},
       {{"--icon", "0016", "i.png"},
        "folder none, sheet none, icon i.png at 16, gif none setting 0 delay 10"},
+      {{"--lift-diagram", "d.svg"},
+       "folder none, sheet none, icon none, gif none setting 0 delay 10, lift diagram d.svg"},
+      {{"out", "--lift-diagram", "-", "--gif", "a.gif"},
+       "folder out, sheet none, icon none, gif a.gif setting 0 delay 10, lift diagram -"},
       {{"out", "--sheet", "s.png", "-h"}, "help"},
       {{"--version", "--gif"}, "version"},
   };
@@ -60,6 +64,8 @@ TEST(OptionsTest, TakesTheGnuFormsOfLongOptions) {
       {{"--gif=-", "--setting=2"}, "folder none, sheet none, icon none, gif - setting 2 delay 10"},
       // After "=" the value is taken whole: a leading "-", a second "=", spaces.
       {{"--gif=-x.gif"}, "folder none, sheet none, icon none, gif -x.gif setting 0 delay 10"},
+      {{"--lift-diagram=-d.svg"},
+       "folder none, sheet none, icon none, gif none setting 0 delay 10, lift diagram -d.svg"},
       {{"--sheet=a=b.png"}, "folder none, sheet a=b.png, icon none, gif none setting 0 delay 10"},
       {{"--sheet= s.png"}, "folder none, sheet  s.png, icon none, gif none setting 0 delay 10"},
       // "--" ends the options; what follows is the folder, whatever it looks like.
@@ -72,6 +78,7 @@ TEST(OptionsTest, TakesTheGnuFormsOfLongOptions) {
       {{"--help=yes"}, "refused: --help takes no value"},
       {{"--version="}, "refused: --version takes no value"},
       {{"--gif="}, "refused: --gif needs a file name"},
+      {{"--lift-diagram="}, "refused: --lift-diagram needs a file name"},
       {{"--icon=", "i.png"}, "refused: --icon needs a size"},
       {{"--icon=32"}, "refused: --icon needs a file name after the size"},
       {{"--icon=32", "--sheet=s.png"}, "refused: --icon needs a file name after the size"},
@@ -127,6 +134,8 @@ TEST(OptionsTest, RefusesMalformedValuesAndMisuseWithOneLine) {
       {"an option as the sheet's file", {"out", "--sheet", "--gif", "a.gif"}, "--sheet needs"},
       {"--sheet at the end", {"out", "--sheet"}, "--sheet needs"},
       {"--gif at the end", {"--gif"}, "--gif needs"},
+      {"--lift-diagram at the end", {"out", "--lift-diagram"}, "--lift-diagram needs"},
+      {"--lift-diagram twice", {"--lift-diagram", "a.svg", "--lift-diagram=b.svg"}, "twice"},
       {"--icon without a file", {"--icon", "32"}, "file name"},
       {"unknown setting", {"--gif", "a.gif", "--setting", "3"}, "0, 1, 2 or all"},
       {"setting 01", {"--gif", "a.gif", "--setting", "01"}, "0, 1, 2 or all"},
@@ -142,6 +151,9 @@ TEST(OptionsTest, RefusesMalformedValuesAndMisuseWithOneLine) {
       {"two folders", {"a", "b"}, "one folder"},
       {"- as the folder", {"-"}, "standard output"},
       {"two outputs to standard output", {"--sheet", "-", "--gif", "-"}, "only one"},
+      {"the diagram and the icon to standard output",
+       {"--lift-diagram", "-", "--icon", "8", "-"},
+       "only one"},
       {"a control character in a value", {"--icon", "1\n2", "i.png"}, "'1\\n2'"},
   };
   for (const auto& c : cases) {

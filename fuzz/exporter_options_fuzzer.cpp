@@ -24,6 +24,7 @@ std::vector<std::string> Joined(const ExportOptions& options) {
                                         : std::to_string(options.setting)));
     words.push_back("--delay=" + std::to_string(options.delay));
   }
+  if (options.lift_diagram) words.push_back("--lift-diagram=" + *options.lift_diagram);
   if (options.folder) {
     words.push_back("--");
     words.push_back(*options.folder);
@@ -34,7 +35,7 @@ std::vector<std::string> Joined(const ExportOptions& options) {
 bool Same(const ExportOptions& a, const ExportOptions& b) {
   return a.folder == b.folder && a.sheet == b.sheet && a.icon == b.icon &&
          a.icon_size == b.icon_size && a.gif == b.gif && a.setting == b.setting &&
-         a.delay == b.delay;
+         a.delay == b.delay && a.lift_diagram == b.lift_diagram;
 }
 
 }  // namespace
@@ -49,8 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const ExportOptions& options = std::get<ExportOptions>(parsed);
   if (options.help || options.version) return 0;
-  fuzz::Expect(options.folder || options.sheet || options.icon || options.gif,
-               "nothing to write, accepted");
+  fuzz::Expect(
+      options.folder || options.sheet || options.icon || options.gif || options.lift_diagram,
+      "nothing to write, accepted");
   fuzz::Expect(!options.icon || (options.icon_size >= 1 && options.icon_size <= 1024),
                "an icon size out of range");
   fuzz::Expect(options.delay >= 2 && options.delay <= 6000, "a delay out of range");

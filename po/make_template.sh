@@ -36,7 +36,7 @@ extract() {
 }
 # The program's and the page's C++, tests left out (they call the interface with messages of
 # their own).
-find controller input frames words cli view web -name '*.cpp' ! -name '*_test.cpp' |
+find controller input frames diagram words cli view web -name '*.cpp' ! -name '*_test.cpp' |
   LC_ALL=C sort > "$work/sources"
 echo main.cpp >> "$work/sources"
 extract -L C++ --keyword= --keyword=Translate --keyword=TranslatePlural:1,2 --keyword=N_ \

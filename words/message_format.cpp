@@ -1,8 +1,16 @@
 #include "words/message_format.h"
 
+#include <charconv>
+#include <iterator>
 #include <vector>
 
 namespace valvetrain {
+
+std::string Decimal(unsigned long number) {
+  char digits[24];
+  const auto end = std::to_chars(std::begin(digits), std::end(digits), number).ptr;
+  return std::string(digits, end);
+}
 
 std::string FormatMessage(std::string_view pattern,
                           std::initializer_list<std::string_view> arguments) {

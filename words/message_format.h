@@ -15,4 +15,8 @@ namespace valvetrain {
 std::string FormatMessage(std::string_view pattern,
                           std::initializer_list<std::string_view> arguments);
 
+// `number` in decimal digits, as a placeholder takes it (without the C library's printf, which
+// the web page does not otherwise carry).
+std::string Decimal(unsigned long number);
+
 }  // namespace valvetrain
