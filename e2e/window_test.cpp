@@ -77,6 +77,8 @@ TEST_F(WindowTest, MaximizeAndFullscreenRequestsLeaveTheSurfaceAtTheTopLeft) {
     ASSERT_TRUE(program_.running()) << "the request ended the program, status "
                                     << program_.WaitForExit(milliseconds(0)).value_or(-1);
     const Geometry window = session_->WindowGeometry(window_);
+    std::printf("%s: %s: %d x %d\n", SessionName(session_->Kind()).c_str(), r.name, window.width,
+                window.height);
     ASSERT_GE(window.width, 204);
     ASSERT_GE(window.height, 402);
     const int first = NextSlotAfter(-1);
