@@ -47,8 +47,8 @@ std::vector<std::string> DisplaySession::BusEnvironment() const {
 }
 
 ChildProcess DisplaySession::Start(const std::vector<std::string>& argv,
-                                   const std::vector<std::string>& overrides) const {
-  return ChildProcess(ProgramCommand(argv), Environment(overrides));
+                                   const std::vector<std::string>& overrides, int stderr_fd) const {
+  return ChildProcess(ProgramCommand(argv), Environment(overrides), -1, stderr_fd);
 }
 
 bool DisplaySession::Run(const std::vector<std::string>& argv) const {

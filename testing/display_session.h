@@ -61,9 +61,10 @@ class DisplaySession {
       const std::vector<std::string>& overrides = {}) const = 0;
 
   // Starts `argv` as a client of this session, as the user the session runs its programs as;
-  // a program that user could not read is run from a copy it can.
+  // a program that user could not read is run from a copy it can. Its standard error goes to
+  // `stderr_fd` when given, else nowhere.
   ChildProcess Start(const std::vector<std::string>& argv,
-                     const std::vector<std::string>& overrides = {}) const;
+                     const std::vector<std::string>& overrides = {}, int stderr_fd = -1) const;
 
   // Runs a helper (an input tool, a keyboard layout tool) as a client of this session to its
   // end; true if it exited with 0 within 30 seconds.

@@ -76,7 +76,8 @@ void ProgramTest::StartProgram(const std::vector<std::string>& argv,
   // A window that opens under the pointer gets it at once: only a test that wants that puts
   // the pointer there.
   ASSERT_TRUE(session_->ParkPointer());
-  program_ = session_->Start(argv, overrides);
+  program_ =
+      session_->Start(argv, overrides, program_errors_ != nullptr ? fileno(program_errors_) : -1);
   window_ = session_->WaitForWindow(kCaption, kPatience);
   if (window_ != 0u) return;
   const bool running = program_.running();
@@ -84,7 +85,8 @@ void ProgramTest::StartProgram(const std::vector<std::string>& argv,
   FAIL() << "no window with the caption appeared; the program "
          << (running                  ? std::string("is still running")
              : program_.signal() != 0 ? "died of signal " + std::to_string(program_.signal())
-                                      : std::string("has ended"));
+                                      : std::string("has ended"))
+         << ProgramSaid();
 }
 
 Capture ProgramTest::ShownPicture() { return session_->CaptureArea(window_, 2, 2, 200, 400); }
@@ -198,9 +200,29 @@ std::optional<int> ProgramTest::EndProgram() {
 std::optional<int> ProgramTest::ExitStatus(milliseconds timeout) {
   const std::optional<int> status = program_.WaitForExit(timeout);
   if (!status && program_.signal() != 0) {
-    ADD_FAILURE() << "the program died of signal " << program_.signal();
+    ADD_FAILURE() << "the program died of signal " << program_.signal() << ProgramSaid();
   }
   return status;
+}
+
+std::string ProgramTest::ProgramSaid() {
+  if (program_errors_ == nullptr) return "";
+  std::fflush(program_errors_);
+  std::string said;
+  char buffer[4096];
+  std::rewind(program_errors_);
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, program_errors_)) > 0;) {
+    said.append(buffer, n);
+  }
+  std::fseek(program_errors_, 0, SEEK_END);
+  if (said.empty()) return "; it wrote nothing to its standard error";
+  constexpr size_t kTail = 2000;
+  if (said.size() > kTail) said = "..." + said.substr(said.size() - kTail);
+  return "; its standard error:\n" + said;
+}
+
+ProgramTest::~ProgramTest() {
+  if (program_errors_ != nullptr) std::fclose(program_errors_);
 }
 
 }  // namespace valvetrain::harness

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -27,6 +28,9 @@ inline constexpr char kCaption[] = "Korvane In3Lifts SpaceBar+-/*mouse,. ESC";
 inline constexpr milliseconds kPatience{30'000};
 
 class ProgramTest : public testing::Test {
+ public:
+  ~ProgramTest() override;
+
  protected:
   // Starts the session of the kind VALVETRAIN_TEST_SESSION names, unless the suite has one.
   static void SetUpTestSuite();
@@ -38,7 +42,8 @@ class ProgramTest : public testing::Test {
   void SetUp() final;
   // Starts the program with no argument; a suite that starts it otherwise overrides this.
   virtual void SetUpProgram();
-  // On failure, prints what the surface showed and when.
+  // On failure, prints what the surface showed and when. A failure that the program's end
+  // explains (no window, a death by a signal) gives what it wrote to its standard error.
   void TearDown() override;
 
   // Moves the pointer away from every window, starts `argv`, its environment changed by
@@ -92,6 +97,9 @@ class ProgramTest : public testing::Test {
   WindowId window_ = 0;
 
  private:
+  // What the program wrote to its standard error, its last lines, for a failure's message.
+  std::string ProgramSaid();
+  std::FILE* program_errors_ = std::tmpfile();  // removed by the system once closed
   struct Sighting {
     double ms;  // since the test started
     int slot;
