@@ -76,6 +76,7 @@ int main(int argc, char* argv[]) {
   int status = 0;
   {
     valvetrain::Form1 form1(clock);
+    if (valvetrain::OpensLiftDiagram(argc, argv)) form1.OpenLiftDiagramAtStart();
     form1.show();
     status = form1.Exec();
   }

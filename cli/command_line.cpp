@@ -46,17 +46,30 @@ Request ReadCommandLine(int argc, const char* const* argv) {
   return Request::kRun;
 }
 
+bool OpensLiftDiagram(int argc, const char* const* argv) {
+  for (int i = 1; i < argc && argv[i] != nullptr; ++i) {
+    if (std::string_view(argv[i]) == "--lift-diagram") return true;
+  }
+  return false;
+}
+
 std::string HelpText(const Words& words) {
   std::string text = Paragraph(
       // TRANSLATORS: the first line of --help; %s is how the program is called,
-      // "valvetrain [--help | --version]", which stays as it is.
-      FormatMessage(words.Translate("usage: %s"), {"valvetrain [--help | --version]"}));
+      // "valvetrain [--lift-diagram] [--help | --version]", which stays as it is.
+      FormatMessage(words.Translate("usage: %s"),
+                    {"valvetrain [--lift-diagram] [--help | --version]"}));
   text += '\n';
   text += Paragraph(
       // TRANSLATORS: in --help: what the program shows.
       words.Translate("Shows an engine valve train at work in a window: a cam turns and presses "
                       "a roller, the roller presses a bucket tappet, and the tappet opens a "
                       "poppet valve."));
+  text += Paragraph(
+      // TRANSLATORS: in --help. --lift-diagram and F2 stay as they are.
+      words.Translate("--lift-diagram opens the lift diagram at start: a second window that "
+                      "draws how far the valve opens at each angle of the cam. F2 opens and "
+                      "closes it."));
   // TRANSLATORS: in --help: arguments other than --help and --version.
   text += Paragraph(words.Translate("Any other argument is ignored."));
   text += '\n';

@@ -1,6 +1,7 @@
-// valvetrain's command line. The program takes none and ignores whatever it is given (a desktop
-// launcher or the toolkit's habits may pass anything), with two exceptions: --help and
-// --version print a text and end the program before any window or display is touched.
+// valvetrain's command line. The program ignores whatever it is given (a desktop launcher or the
+// toolkit's habits may pass anything) but for three arguments: --help and --version print a
+// text and end the program before any window or display is touched; --lift-diagram opens the
+// lift diagram beside the animation at start.
 #pragma once
 
 #include <cstdio>
@@ -15,6 +16,9 @@ enum class Request { kRun, kHelp, kVersion };
 
 // The first argument that is exactly "--help" or "--version" decides; without one, kRun.
 Request ReadCommandLine(int argc, const char* const* argv);
+
+// Whether an argument is exactly "--lift-diagram".
+bool OpensLiftDiagram(int argc, const char* const* argv);
 
 // Usage, the controls and the exit statuses, in the language of `words`; no line is wider than
 // 80 columns (a Chinese or Japanese character takes two).

@@ -57,8 +57,8 @@ std::vector<std::string> Languages() {
 }
 
 TEST(LanguageTest, TheEnvironmentChoosesTheLanguageAsForGnuPrograms) {
-  const std::string english = "usage: valvetrain [--help | --version]";
-  const std::string german = "Aufruf: valvetrain [--help | --version]";
+  const std::string english = "usage: valvetrain [--lift-diagram] [--help | --version]";
+  const std::string german = "Aufruf: valvetrain [--lift-diagram] [--help | --version]";
   const struct {
     const char* name;
     std::vector<std::string> set;
@@ -68,17 +68,19 @@ TEST(LanguageTest, TheEnvironmentChoosesTheLanguageAsForGnuPrograms) {
       {"LANGUAGE in an installed locale", {"LANG=C.UTF-8", "LANGUAGE=de"}, german},
       {"LC_ALL before LANG",
        {"LANG=de_DE.UTF-8", "LC_ALL=fr_FR.UTF-8"},
-       "utilisation\u00a0: valvetrain [--help | --version]"},
+       "utilisation\u00a0: valvetrain [--lift-diagram] [--help | --version]"},
       {"LC_MESSAGES before LANG",
        {"LANG=C.UTF-8", "LC_MESSAGES=es_ES.UTF-8"},
-       "uso: valvetrain [--help | --version]"},
+       "uso: valvetrain [--lift-diagram] [--help | --version]"},
       {"LANGUAGE's first language that has a catalog",
        {"LANG=C.UTF-8", "LANGUAGE=pt_BR:ja:de"},
-       "使い方：valvetrain [--help | --version]"},
+       "使い方：valvetrain [--lift-diagram] [--help | --version]"},
       {"LANGUAGE before a LANG that was never generated",
        {"LANG=zh_CN.UTF-8", "LANGUAGE=ar"},
-       "الاستخدام: valvetrain [--help | --version]"},
-      {"Simplified Chinese", {"LANG=zh_CN.UTF-8"}, "用法：valvetrain [--help | --version]"},
+       "الاستخدام: valvetrain [--lift-diagram] [--help | --version]"},
+      {"Simplified Chinese",
+       {"LANG=zh_CN.UTF-8"},
+       "用法：valvetrain [--lift-diagram] [--help | --version]"},
       {"the C locale ignores LANGUAGE", {"LANG=C", "LANGUAGE=de"}, english},
       {"LC_ALL=C wins over LANG", {"LANG=de_DE.UTF-8", "LC_ALL=C"}, english},
       {"a language without a catalog", {"LANG=pt_BR.UTF-8"}, english},
@@ -97,7 +99,8 @@ TEST(LanguageTest, HelpInEachLanguageFitsEightyColumns) {
   for (const std::string& language : Languages()) {
     const std::string help = Help({"LANG=C.UTF-8", "LANGUAGE=" + language});
     EXPECT_NE(help, english) << language << " speaks English";
-    EXPECT_NE(help.find("valvetrain [--help | --version]"), std::string::npos) << language;
+    EXPECT_NE(help.find("valvetrain [--lift-diagram] [--help | --version]"), std::string::npos)
+        << language;
     for (const std::string& line : Lines(help)) {
       EXPECT_LE(Columns(line), 80u) << language << ": " << line;
     }

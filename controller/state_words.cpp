@@ -1,8 +1,11 @@
 #include "controller/state_words.h"
 
+#include <algorithm>
 #include <iterator>
+#include <utility>
 
 #include "diagram/lift_diagram.h"
+#include "frames/frame_slots.h"
 #include "words/message_format.h"
 
 namespace valvetrain {
@@ -21,8 +24,6 @@ constexpr Band kBands[] = {
 };
 
 const Band& BandOf(SpeedBand band) { return kBands[static_cast<int>(band)]; }
-
-constexpr int kLiftSettings = 3;
 
 bool Running(const ControllerState& state) {
   return state.n == kRunning || state.n == kRunForwardRequest || state.n == kRunBackwardRequest;
@@ -179,7 +180,18 @@ std::optional<std::string> StateNarrator::Pass(const ControllerState& state) {
   passes_seen_ = band == seen_band_ ? passes_seen_ + 1 : 1;
   seen_band_ = band;
   if (!told_band_ || passes_seen_ >= BandOf(band).rest_passes) told_band_ = band;
-  std::string sentence = StateSentence(state, *told_band_);
+  std::string state_sentence = StateSentence(state, *told_band_);
+  const bool step = last_ && !Running(*last_) && !Running(state) && last_->nm == state.nm &&
+                    last_->hl == state.hl && last_->l != state.l;
+  last_ = state;
+  if (!step && state_sentence == state_sentence_) return std::nullopt;
+  std::string sentence = state_sentence;
+  if (step) {
+    sentence += ' ';
+    sentence += CamAndValveInWords(std::clamp(state.hl, 0, kLiftSettings - 1),
+                                   std::clamp(state.l, 0, kPhases - 1));
+  }
+  state_sentence_ = std::move(state_sentence);
   if (sentence == sentence_) return std::nullopt;
   sentence_ = sentence;
   return sentence;

@@ -47,8 +47,11 @@ std::string SurfaceName(const Words& words = ProgramWords());
 // Decides which changes are worth telling: the lift setting, running, stopped and the
 // direction, the mode, and a new speed band once it has held for about half a second's passes
 // at that pace (1 pass at 1 or 2 pictures a second, 2 at 4, 4 at 8, 8 at 15, 15 at 30, 30
-// beyond), so that a pointer sweeping across the surface is not told band by band. The phase
-// is never told. The first pass tells its band at once.
+// beyond), so that a pointer sweeping across the surface is not told band by band. The first
+// pass tells its band at once. A running cam's phase is never told; a step of a cam that stood
+// still before the pass and stands still after it (".", "*", "/", a step in manual mode) is
+// told once, the state sentence followed by where the cam stands and how far the valve is
+// open (CamAndValveInWords), and that stays the sentence until the next change.
 class StateNarrator {
  public:
   // Called once a pass, after the pass rules. The new sentence when it differs from the one
@@ -62,6 +65,8 @@ class StateNarrator {
 
  private:
   std::string sentence_ = StartingSentence();
+  std::string state_sentence_;  // the state part of sentence_
+  std::optional<ControllerState> last_;
   std::optional<SpeedBand> told_band_;
   SpeedBand seen_band_ = SpeedBand::k1;
   int passes_seen_ = 0;  // in a row, of seen_band_

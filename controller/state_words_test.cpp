@@ -8,6 +8,7 @@
 
 #include "controller/animation_controller.h"
 #include "controller/pass_rules.h"
+#include "diagram/lift_diagram.h"
 #include "input/keyboard.h"
 #include "input/pointer.h"
 
@@ -202,19 +203,62 @@ TEST(StateNarratorTest, TellsEachChangeOnceAndNeverThePhase) {
   }
 }
 
-TEST(StateNarratorTest, AManualModeStepIsToldOnlyWhenItChangesTheRun) {
+// A step of a cam that stood still tells where it now stands, once; a stop, a new lift setting
+// or a new mode tells the state alone, and a running cam never its phase.
+TEST(StateNarratorTest, EachStepOfAStoppedCamTellsTheAngleAndTheLift) {
   Narration run;
   run.Passes();
-  Click(run.state);
-  Move(run.state, 3.0f, 4.0f);  // the first run after start: one phase forward, then stopped
-  run.told.clear();
+  TypeCharacter(run.state, '.');  // stops the start-up run in place: not a step
   run.Passes();
-  ASSERT_EQ(run.told.size(), 1u);
-  for (float y : {5.0f, 6.0f, 2.0f}) {
-    Move(run.state, 3.0f, y);
-    run.Passes();
+  const int phase = run.state.l;
+  ASSERT_EQ(run.narrator.sentence(), "Lift setting 1 of 3, largest lift, stopped.");
+  const std::string stopped = "Lift setting 1 of 3, largest lift, stopped. ";
+  const std::string manual =
+      "Manual mode, lift setting 1 of 3, largest lift, stopped: move the pointer down to step "
+      "forward, up to step back. ";
+  const struct {
+    const char* input;
+    void (*apply)(ControllerState&);
+    int phase_step;    // how far the phase moves, forward
+    std::string told;  // "" when nothing is
+  } steps[] = {
+      {".", [](ControllerState& s) { TypeCharacter(s, '.'); }, 1, stopped},
+      {"*", [](ControllerState& s) { TypeCharacter(s, '*'); }, 1, stopped},
+      {"/", [](ControllerState& s) { TypeCharacter(s, '/'); }, -1, stopped},
+      {"nothing", [](ControllerState&) {}, 0, ""},
+      {"click", [](ControllerState& s) { Click(s); }, 0, manual},
+      {"a move down", [](ControllerState& s) { Move(s, 3.0f, s.yyy + 2); }, 1, manual},
+      {"a move up", [](ControllerState& s) { Move(s, 3.0f, s.yyy - 2); }, -1, manual},
+      {"click", [](ControllerState& s) { Click(s); }, 0, stopped},
+      {"Space", [](ControllerState& s) { TypeCharacter(s, ' '); }, 0,
+       "Lift setting 2 of 3, middle lift, stopped. "},
+  };
+  int expected_phase = phase;
+  for (const auto& step : steps) {
+    run.told.clear();
+    const int setting = run.state.hl;
+    step.apply(run.state);
+    run.Passes(3);
+    expected_phase = (expected_phase + step.phase_step + kPhases) % kPhases;
+    EXPECT_EQ(run.state.l, expected_phase) << step.input;
+    if (step.told.empty()) {
+      EXPECT_TRUE(run.told.empty()) << "after " << step.input << ": " << run.told.front();
+      continue;
+    }
+    ASSERT_EQ(run.told.size(), 1u) << "after " << step.input;
+    // A step adds where the cam now stands; the rest tell the state alone.
+    const std::string expected = step.phase_step != 0
+                                     ? step.told + CamAndValveInWords(setting, expected_phase)
+                                     : step.told.substr(0, step.told.size() - 1);
+    EXPECT_EQ(run.told[0], expected) << "after " << step.input;
   }
-  EXPECT_EQ(run.told.size(), 1u) << "each step moves the phase, which is not told";
+
+  // Running again (at the pace the manual-mode moves left): the phase is no longer told.
+  TypeCharacter(run.state, '+');
+  run.told.clear();
+  run.Passes(40);
+  EXPECT_EQ(run.told, std::vector<std::string>{"Lift setting 2 of 3, middle lift, running "
+                                               "forward, about 15 pictures a second."});
 }
 
 TEST(StateNarratorTest, ANewSpeedBandIsToldOnceItHasHeldForItsRestingPasses) {

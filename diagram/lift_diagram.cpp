@@ -88,4 +88,44 @@ std::string CurveName(int setting, const Words& words) {
                         LiftInWords(setting, words), Decimal(largest)});
 }
 
+std::string CamAndValveInWords(int setting, int phase, const Words& words) {
+  const LiftPoint point = LiftAt(setting, phase);
+  const unsigned long largest = static_cast<unsigned long>(LargestLift(setting));
+  if (point.lift == 0) {
+    const std::string pattern = words.TranslatePlural(
+        // TRANSLATORS: told when a stopped cam steps to where the valve is closed. %1$d is the
+        // cam's angle, 0 to 340.
+        "Cam at %1$d degree, valve closed.", "Cam at %1$d degrees, valve closed.",
+        static_cast<unsigned long>(point.degrees));
+    return FormatMessage(pattern, {Decimal(static_cast<unsigned long>(point.degrees))});
+  }
+  const std::string pattern = words.TranslatePlural(
+      // TRANSLATORS: told when a stopped cam steps to where the valve stands open. %1$d is the
+      // cam's angle, 0 to 340, %2$d how far the valve is open, %3$d how far it opens at most at
+      // this lift setting (22, 11 or 3), both in the drawing's pixels.
+      "Cam at %1$d degrees, valve open %2$d of %3$d pixel.",
+      "Cam at %1$d degrees, valve open %2$d of %3$d pixels.", largest);
+  return FormatMessage(pattern,
+                       {Decimal(static_cast<unsigned long>(point.degrees)),
+                        Decimal(static_cast<unsigned long>(point.lift)), Decimal(largest)});
+}
+
+std::string MarkerInWords(int setting, int phase, const Words& words) {
+  const std::string pattern =
+      // TRANSLATORS: the lift setting of the lift diagram's marker, after where the cam stands.
+      // %1$d is the lift setting (1, 2 or 3), %2$d how many there are (3), %3$s the valve's
+      // lift at that setting ("largest lift", "middle lift" or "smallest lift").
+      words.Translate("Lift setting %1$d of %2$d, %3$s.");
+  return CamAndValveInWords(setting, phase, words) + " " +
+         FormatMessage(pattern, {Decimal(static_cast<unsigned long>(setting) + 1),
+                                 Decimal(kLiftSettings), LiftInWords(setting, words)});
+}
+
+std::string SettingColumnName(int setting, const Words& words) {
+  // TRANSLATORS: the heading of one column of the lift diagram's table, the valve's lift at
+  // one lift setting; %1$d is the setting, 1, 2 or 3.
+  const std::string pattern = words.Translate("Lift setting %1$d");
+  return FormatMessage(pattern, {Decimal(static_cast<unsigned long>(setting) + 1)});
+}
+
 }  // namespace valvetrain

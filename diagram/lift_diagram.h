@@ -56,4 +56,16 @@ std::string AngleAxisName(const Words& words = ProgramWords());
 std::string LiftAxisName(const Words& words = ProgramWords());
 std::string CurveName(int setting, const Words& words = ProgramWords());
 
+// Where the cam stands and how far the valve is open, at lift setting `setting` (0..2) and
+// phase `phase` (0..17), as a step of a stopped cam is told:
+//   "Cam at 60 degrees, valve open 22 of 22 pixels."   "Cam at 120 degrees, valve closed."
+std::string CamAndValveInWords(int setting, int phase, const Words& words = ProgramWords());
+
+// The diagram's marker in words, as a screen reader reads the diagram:
+//   "Cam at 60 degrees, valve open 11 of 11 pixels. Lift setting 2 of 3, middle lift."
+std::string MarkerInWords(int setting, int phase, const Words& words = ProgramWords());
+
+// A short name of a setting's column in the diagram's table: "Lift setting 2".
+std::string SettingColumnName(int setting, const Words& words = ProgramWords());
+
 }  // namespace valvetrain

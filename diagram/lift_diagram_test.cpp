@@ -80,5 +80,29 @@ TEST(LiftDiagramTest, NamesTheDiagramItsAxesAndEachCurve) {
   EXPECT_EQ(CurveName(2, EnglishWords()), "Lift setting 3 of 3, smallest lift: opens 3 pixels");
 }
 
+TEST(LiftDiagramTest, WhereTheCamStandsInWords) {
+  const struct {
+    int setting, phase;
+    const char* step;
+    const char* marker;
+  } cases[] = {
+      {0, 3, "Cam at 60 degrees, valve open 22 of 22 pixels.",
+       "Cam at 60 degrees, valve open 22 of 22 pixels. Lift setting 1 of 3, largest lift."},
+      {1, 1, "Cam at 20 degrees, valve open 8 of 11 pixels.",
+       "Cam at 20 degrees, valve open 8 of 11 pixels. Lift setting 2 of 3, middle lift."},
+      {2, 0, "Cam at 0 degrees, valve open 1 of 3 pixels.",
+       "Cam at 0 degrees, valve open 1 of 3 pixels. Lift setting 3 of 3, smallest lift."},
+      {2, 6, "Cam at 120 degrees, valve closed.",
+       "Cam at 120 degrees, valve closed. Lift setting 3 of 3, smallest lift."},
+      {0, 17, "Cam at 340 degrees, valve closed.",
+       "Cam at 340 degrees, valve closed. Lift setting 1 of 3, largest lift."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "setting " << c.setting << ", phase " << c.phase);
+    EXPECT_EQ(CamAndValveInWords(c.setting, c.phase, EnglishWords()), c.step);
+    EXPECT_EQ(MarkerInWords(c.setting, c.phase, EnglishWords()), c.marker);
+  }
+}
+
 }  // namespace
 }  // namespace valvetrain

@@ -120,7 +120,8 @@ TEST_F(PackageTest, TheInstalledProgramSpeaksTheLanguageOfItsEnvironment) {
   const std::string german =
       Output({program, "--help"},
              EnvironmentWith({"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG=de_DE.UTF-8"}));
-  EXPECT_TRUE(german.starts_with("Aufruf: valvetrain [--help | --version]\n")) << german;
+  EXPECT_TRUE(german.starts_with("Aufruf: valvetrain [--lift-diagram] [--help | --version]\n"))
+      << german;
   const std::string english = Output(
       {program, "--help"}, EnvironmentWith({"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG=C.UTF-8"}));
   EXPECT_EQ(english, HelpText());

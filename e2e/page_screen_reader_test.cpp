@@ -152,6 +152,15 @@ void PageScreenReaderTest::CheckWhatOrcaSays() {
   Click();
   EXPECT_GE(WaitForSaying("Manual mode, lift setting 2 of 3", back), 0) << "back by a click:\n"
                                                                         << Said(back);
+  // Stopped where it stands (manual mode keeps the run), then each step from the keyboard tells
+  // where the cam stands.
+  const int stopped = ExpectEachChangeSpoken(
+      {{"period",
+        "Manual mode, lift setting 2 of 3, middle lift, stopped: move the pointer down to step "
+        "forward, up to step back.",
+        false}},
+      LastUtteranceOnceQuiet());
+  if (stopped >= 0) EXPECT_GE(ExpectEachStepSpoken({"period", "slash"}, stopped), 0);
   std::printf("Orca said:\n%s", Said(0).c_str());
 }
 

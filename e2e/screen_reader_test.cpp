@@ -1,7 +1,8 @@
 // The real program with the real screen reader, Orca, as a blind user runs it: Orca is on
 // before the program starts, and what it speaks is read back (testing/speech_test.h). It
 // tells the window and the surface when the window gets the focus, then each change of the
-// state by itself, once, and nothing for a mere new picture.
+// state by itself, once, and nothing for a mere new picture of a running cam; each step of a
+// stopped cam tells where the cam stands and how far the valve is open.
 #include <gtest/gtest.h>
 
 #include "testing/speech_test.h"
@@ -32,6 +33,12 @@ TEST_F(ScreenReaderTest, OrcaSpeaksEachChangeByItselfOnceAndNothingForMerePictur
   ASSERT_GE(ExpectEachChangeSpoken(StepsFromTheStart(), heard), 0);
   // Running again, two pictures a second: new pictures, and nothing more to say.
   ExpectNothingSaidFor(4);
+
+  // Stopped where it stands, then stepped forward twice and back once.
+  const int stopped = ExpectEachChangeSpoken(
+      {{"period", "Lift setting 2 of 3, middle lift, stopped.", false}}, LastUtteranceOnceQuiet());
+  ASSERT_GE(stopped, 0);
+  ASSERT_GE(ExpectEachStepSpoken({"period", "asterisk", "slash"}, stopped), 0);
 }
 
 }  // namespace

@@ -3,22 +3,10 @@
 #include <cstdio>
 #include <string_view>
 
-#include "diagram/lift_diagram.h"
-#include "frames/frame_slots.h"
+#include "diagram/lift_drawing.h"
 
 namespace valvetrain {
 namespace {
-
-constexpr int kWidth = 480, kHeight = 330;
-// The plot area.
-constexpr double kLeft = 64, kTop = 48, kPlotWidth = 392, kPlotHeight = 176;
-constexpr double kBottom = kTop + kPlotHeight;
-
-struct CurveStyle {
-  const char* width;
-  const char* dashes;  // "" for a solid line
-};
-constexpr CurveStyle kCurveStyles[kLiftSettings] = {{"2.5", ""}, {"2", "7 4"}, {"2", "2 3"}};
 
 std::string Number(double value) {
   char text[32];
@@ -52,79 +40,65 @@ std::string Escaped(std::string_view text) {
   return escaped;
 }
 
-std::string Text(double x, double y, const char* anchor, std::string_view words,
-                 std::string_view more = "") {
-  return "<text x=\"" + Number(x) + "\" y=\"" + Number(y) + "\" text-anchor=\"" + anchor + "\"" +
-         std::string(more) + ">" + Escaped(words) + "</text>\n";
+std::string StrokeAttributes(const Stroke& stroke) {
+  std::string attributes = std::string("stroke=\"") +
+                           (stroke.ink == Ink::kGrid ? "#c0c0c0" : "black") + "\" stroke-width=\"" +
+                           Number(stroke.width) + "\"";
+  if (!stroke.dashes.empty()) {
+    attributes += " stroke-dasharray=\"";
+    for (size_t i = 0; i < stroke.dashes.size(); ++i) {
+      attributes += (i > 0 ? " " : "") + Number(stroke.dashes[i]);
+    }
+    attributes += "\"";
+  }
+  return attributes;
 }
 
-std::string Line(double x1, double y1, double x2, double y2, std::string_view style) {
-  return "<line x1=\"" + Number(x1) + "\" y1=\"" + Number(y1) + "\" x2=\"" + Number(x2) +
-         "\" y2=\"" + Number(y2) + "\" " + std::string(style) + "/>\n";
+std::string Line(const DrawnLine& line) {
+  return "<line x1=\"" + Number(line.x1) + "\" y1=\"" + Number(line.y1) + "\" x2=\"" +
+         Number(line.x2) + "\" y2=\"" + Number(line.y2) + "\" " + StrokeAttributes(line.stroke) +
+         "/>\n";
 }
 
-std::string Stroke(const CurveStyle& style) {
-  std::string stroke = "stroke=\"black\" stroke-width=\"" + std::string(style.width) + "\"";
-  if (*style.dashes != '\0') stroke += " stroke-dasharray=\"" + std::string(style.dashes) + "\"";
-  return stroke;
+std::string Text(const DrawnText& text) {
+  static constexpr const char* kAnchors[] = {"start", "middle", "end"};
+  const std::string x = Number(text.x), y = Number(text.y);
+  std::string element = "<text x=\"" + x + "\" y=\"" + y + "\" text-anchor=\"" +
+                        kAnchors[static_cast<int>(text.anchor)] + "\"";
+  if (text.size != 11) element += " font-size=\"" + Number(text.size) + "\"";
+  if (text.bold) element += " font-weight=\"bold\"";
+  if (text.upright) element += " transform=\"rotate(-90 " + x + " " + y + ")\"";
+  return element + ">" + Escaped(text.text) + "</text>\n";
+}
+
+std::string Curve(const DrawnCurve& curve) {
+  std::string points;
+  std::string dots;
+  for (const PlotPosition& at : curve.points) {
+    const std::string x = Number(at.x), y = Number(at.y);
+    points += (points.empty() ? "" : " ") + x + "," + y;
+    dots += "<circle cx=\"" + x + "\" cy=\"" + y + "\" r=\"" + Number(curve.dot_radius) + "\"/>";
+  }
+  return "<polyline data-setting=\"" + std::to_string(curve.setting) + "\" points=\"" + points +
+         "\" fill=\"none\" " + StrokeAttributes(curve.stroke) +
+         " stroke-linejoin=\"round\"/>\n<g fill=\"black\">" + dots + "</g>\n";
 }
 
 }  // namespace
 
 std::string LiftDiagramSvg(const Words& words) {
+  const LiftDrawing drawing = LayOutLiftDiagram(std::nullopt, words);
   std::string svg =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
-      Number(kWidth) + "\" height=\"" + Number(kHeight) + "\" viewBox=\"0 0 " + Number(kWidth) +
-      " " + Number(kHeight) + "\" role=\"img\" font-family=\"sans-serif\" font-size=\"11\">\n";
-  svg += "<title>" + Escaped(LiftDiagramTitle(words)) + "</title>\n<desc>";
-  for (int setting = 0; setting < kLiftSettings; ++setting) {
-    svg += (setting > 0 ? "; " : "") + Escaped(CurveName(setting, words));
-  }
-  svg += "</desc>\n<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
-  svg += Text(kWidth / 2.0, 26, "middle", LiftDiagramTitle(words),
-              " font-size=\"16\" font-weight=\"bold\"");
-
-  // The grid and the axes, then their ticks and names.
-  const std::string grid = "stroke=\"#c0c0c0\" stroke-width=\"0.5\"";
-  const std::string axis = "stroke=\"black\" stroke-width=\"1\"";
-  for (int degrees = 0; degrees <= kDegreesPerTurn; degrees += kAngleTickStep) {
-    const double x = kLeft + PlotAt({degrees, 0}, kPlotWidth, kPlotHeight).x;
-    svg += Line(x, kTop, x, kBottom, grid);
-    svg += Line(x, kBottom, x, kBottom + 5, axis);
-    svg += Text(x, kBottom + 18, "middle", std::to_string(degrees));
-  }
-  for (int lift : LiftTicks()) {
-    const double y = kTop + PlotAt({0, lift}, kPlotWidth, kPlotHeight).y;
-    svg += Line(kLeft, y, kLeft + kPlotWidth, y, grid);
-    svg += Line(kLeft - 5, y, kLeft, y, axis);
-    svg += Text(kLeft - 8, y + 4, "end", std::to_string(lift));
-  }
-  svg += Line(kLeft, kBottom, kLeft + kPlotWidth, kBottom, axis);
-  svg += Line(kLeft, kTop, kLeft, kBottom, axis);
-  svg += Text(kLeft + kPlotWidth / 2, kBottom + 36, "middle", AngleAxisName(words));
-  const std::string centre = Number(18) + " " + Number(kTop + kPlotHeight / 2);
-  svg += Text(18, kTop + kPlotHeight / 2, "middle", LiftAxisName(words),
-              " transform=\"rotate(-90 " + centre + ")\"");
-
-  // The curves, each with its points marked, and their names below.
-  for (int setting = 0; setting < kLiftSettings; ++setting) {
-    const CurveStyle& style = kCurveStyles[setting];
-    std::string points;
-    std::string dots;
-    for (const LiftPoint& point : LiftCurve(setting)) {
-      const PlotPosition at = PlotAt(point, kPlotWidth, kPlotHeight);
-      const std::string x = Number(kLeft + at.x), y = Number(kTop + at.y);
-      points += (points.empty() ? "" : " ") + x + "," + y;
-      dots += "<circle cx=\"" + x + "\" cy=\"" + y + "\" r=\"2\"/>";
-    }
-    svg += "<polyline data-setting=\"" + std::to_string(setting) + "\" points=\"" + points +
-           "\" fill=\"none\" " + Stroke(style) + " stroke-linejoin=\"round\"/>\n";
-    svg += "<g fill=\"black\">" + dots + "</g>\n";
-    const double y = kBottom + 58 + 16 * setting;
-    svg += Line(kLeft, y - 4, kLeft + 36, y - 4, Stroke(style));
-    svg += Text(kLeft + 44, y, "start", CurveName(setting, words));
-  }
+      Number(kDrawingWidth) + "\" height=\"" + Number(kDrawingHeight) + "\" viewBox=\"0 0 " +
+      Number(kDrawingWidth) + " " + Number(kDrawingHeight) +
+      "\" role=\"img\" font-family=\"sans-serif\" font-size=\"11\">\n";
+  svg += "<title>" + Escaped(drawing.title) + "</title>\n<desc>" + Escaped(drawing.description) +
+         "</desc>\n<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
+  for (const DrawnLine& line : drawing.lines) svg += Line(line);
+  for (const DrawnText& text : drawing.texts) svg += Text(text);
+  for (const DrawnCurve& curve : drawing.curves) svg += Curve(curve);
   svg += "</svg>\n";
   return svg;
 }

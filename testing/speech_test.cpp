@@ -8,6 +8,9 @@
 #include <cstring>
 #include <thread>
 
+#include "diagram/lift_diagram.h"
+#include "frames/frame_slots.h"
+
 namespace valvetrain::harness {
 namespace {
 
@@ -114,6 +117,33 @@ int SpeechTest::ExpectEachChangeSpoken(const std::vector<Step>& steps, int heard
                 std::chrono::duration<double, std::milli>(spoken[said].at - shown).count(),
                 step.new_picture ? "the picture was seen" : "the key");
     heard = said;
+  }
+  return heard;
+}
+
+int SpeechTest::ExpectEachStepSpoken(const std::vector<const char*>& keys, int heard) {
+  for (const char* key : keys) {
+    const int before_key = SteadySlot();
+    Key(key);
+    const int slot = NextSlotAfter(before_key);
+    EXPECT_GE(slot, 0) << "no step after " << key;
+    if (slot < 0) return -1;
+    const std::string where =
+        CamAndValveInWords(LiftSettingOf(slot), PhaseOf(slot), EnglishWords());
+    const int said = WaitForSaying(where, heard + 1);
+    EXPECT_GE(said, 0) << "after " << key << " (slot " << slot << "), Orca never said \"" << where
+                       << "\":\n"
+                       << Said(heard + 1);
+    if (said < 0) return -1;
+    std::printf("%-6s -> \"%s\"\n", key, where.c_str());
+    // Once: nothing more of it once Orca has fallen quiet.
+    const int last = LastUtteranceOnceQuiet(milliseconds(800));
+    const std::vector<ScreenReader::Utterance> spoken = reader_->Spoken();
+    for (int i = said + 1; i <= last; ++i) {
+      EXPECT_EQ(spoken[i].text.find(where), std::string::npos)
+          << "after " << key << ", said again: " << spoken[i].text;
+    }
+    heard = last;
   }
   return heard;
 }

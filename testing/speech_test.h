@@ -54,6 +54,12 @@ class SpeechTest : public ProgramTest {
   // index of the last step's sentence, or -1 after a failure.
   int ExpectEachChangeSpoken(const std::vector<Step>& steps, int heard);
 
+  // Presses each of `keys` in turn, each a step of the stopped cam, after utterance `heard`, and
+  // expects Orca to say where the cam now stands and how far the valve is open, as the picture
+  // that shows the step has it, once. The index of the last step's utterance, or -1 after a
+  // failure.
+  int ExpectEachStepSpoken(const std::vector<const char*>& keys, int heard);
+
   // Lets `pictures` new pictures pass (after the one on screen), then expects Orca to have said
   // nothing since.
   void ExpectNothingSaidFor(int pictures);

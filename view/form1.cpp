@@ -2,12 +2,15 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QPlatformSurfaceEvent>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 
 #include "frames/bmp.h"
+#include "frames/frame_slots.h"
 #include "frames/stored_frames.h"
 #include "view/title_bar_hints.h"
 
@@ -51,7 +54,10 @@ Form1::Form1(StepClock& clock, std::optional<WindowFrame> frame)
 // The surface passes input to window_, which goes before the base class deletes the children;
 // events the toolkit delivers while the window is torn down (an enter or leave as it hides)
 // must find no surface.
-Form1::~Form1() { delete picture1_; }
+Form1::~Form1() {
+  lift_diagram_.reset();
+  delete picture1_;
+}
 
 int Form1::Exec() {
   // The controller's own event processing must run at this level, not nested inside the
@@ -70,6 +76,7 @@ int Form1::Exec() {
     }
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   }
+  if (open_lift_diagram_at_start_ && !Ended()) OpenLiftDiagram();
   if (!Ended()) window_.Run();
   return 0;
 }
@@ -140,10 +147,45 @@ void Form1::closeEvent(QCloseEvent* event) {
 // connection's outgoing queue, which only the next event processing would send, after the pause.
 void Form1::Paint(const FramePicture& picture) {
   picture1_->SetPicture(&picture);
+  if (lift_diagram_ != nullptr && lift_diagram_->isVisible()) MarkLiftDiagram();
   display_.Flush();
 }
 
-void Form1::Describe(const std::string& sentence) { picture1_->Describe(sentence); }
+void Form1::Describe(const std::string& sentence) {
+  picture1_->Describe(sentence);
+  if (lift_diagram_ != nullptr) lift_diagram_->Describe(sentence);
+}
+
+void Form1::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_F2) {
+    ToggleLiftDiagram();
+  } else {
+    QWidget::keyPressEvent(event);
+  }
+}
+
+void Form1::ToggleLiftDiagram() {
+  if (lift_diagram_ != nullptr && lift_diagram_->isVisible()) {
+    lift_diagram_->close();
+  } else {
+    OpenLiftDiagram();
+  }
+}
+
+void Form1::OpenLiftDiagram() {
+  if (lift_diagram_ == nullptr) {
+    lift_diagram_ = std::make_unique<LiftDiagramWindow>(*this, window_.input());
+    lift_diagram_->Describe(window_.narrator().sentence());
+  }
+  MarkLiftDiagram();
+  lift_diagram_->Open();
+}
+
+void Form1::MarkLiftDiagram() {
+  const ControllerState& state = window_.controller().state();
+  lift_diagram_->MarkAt(
+      {std::clamp(state.hl, 0, kLiftSettings - 1), std::clamp(state.l, 0, kPhases - 1)});
+}
 
 // Repaints made while handling events (a window shown again, a new size) go out before the pause
 // as well.

@@ -4,11 +4,13 @@
 #include <QTimer>
 #include <QWidget>
 #include <chrono>
+#include <memory>
 #include <optional>
 
 #include "controller/animation_window.h"
 #include "view/caption_bar.h"
 #include "view/display_connection.h"
+#include "view/lift_diagram_window.h"
 #include "view/picture1.h"
 #include "view/screen_reader_events.h"
 #include "view/window_frame.h"
@@ -48,6 +50,15 @@ class Form1 final : public QWidget, private WindowToolkit {
   // The program's own title bar, or null where another draws it.
   CaptionBar* caption_bar() { return caption_bar_; }
 
+  // F2: opens the lift diagram beside the window, or closes it. Its marker follows every
+  // picture shown while it is open; it goes with the window.
+  void ToggleLiftDiagram();
+  void OpenLiftDiagram();
+  // Opens the lift diagram as soon as the window is on screen, beside it.
+  void OpenLiftDiagramAtStart() { open_lift_diagram_at_start_ = true; }
+  // The lift diagram's window, or null before it first opens.
+  LiftDiagramWindow* lift_diagram() { return lift_diagram_.get(); }
+
   // The picture of frame holder Image1 .. Image54.
   const FramePicture* Image(int number) const { return window_.Image(number); }
 
@@ -55,6 +66,7 @@ class Form1 final : public QWidget, private WindowToolkit {
   void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:
@@ -69,6 +81,9 @@ class Form1 final : public QWidget, private WindowToolkit {
   // taking whatever size the compositor imposes (the program's own caption bar on Wayland).
   bool OneSizeAtCompositorOnly() const;
 
+  // Moves the lift diagram's marker to the state's phase and lift setting.
+  void MarkLiftDiagram();
+
   // Tells a screen reader which window is active and that the surface has the focus: the
   // toolkit's own events may be missing at start-up.
   void TellActivation();
@@ -79,6 +94,9 @@ class Form1 final : public QWidget, private WindowToolkit {
   Picture1* picture1_;                 // owned by Qt's parent chain
   CaptionBar* caption_bar_ = nullptr;  // the same
   bool start_ = false;                 // first activation, or on screen long enough without it
+  bool open_lift_diagram_at_start_ = false;
+  // A window of its own, not one the window system keeps over this one.
+  std::unique_ptr<LiftDiagramWindow> lift_diagram_;
   // Once Qt's accessibility bridge has finished turning on.
   AssistiveTechnologyWatch screen_reader_watch_{
       [this] { QTimer::singleShot(0, this, [this] { TellActivation(); }); }};

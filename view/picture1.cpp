@@ -8,13 +8,13 @@
 #include <QPainter>
 #include <QWindow>
 #include <cstdint>
-#include <optional>
 
 #include "controller/state_words.h"
 #include "frames/picture_pixels.h"
 #include "input/keyboard.h"
 #include "view/screen_reader_events.h"
 #include "view/surface_accessible.h"
+#include "view/surface_keys.h"
 
 namespace valvetrain {
 
@@ -37,21 +37,6 @@ QImage* UnscaledBackingStore(QPainter& painter) {
 void WidenInto(QImage& image, QPoint at, const FramePicture& picture) {
   auto* top_left = reinterpret_cast<std::uint32_t*>(image.scanLine(at.y())) + at.x();
   WidenPicture(picture, 1, top_left, image.bytesPerLine() / sizeof(std::uint32_t));
-}
-
-std::optional<SpeedKey> SpeedKeyOf(int key) {
-  switch (key) {
-    case Qt::Key_Up:
-      return SpeedKey::kFaster;
-    case Qt::Key_Down:
-      return SpeedKey::kSlower;
-    case Qt::Key_Home:
-      return SpeedKey::kFastest;
-    case Qt::Key_End:
-      return SpeedKey::kSlowest;
-    default:
-      return std::nullopt;
-  }
 }
 
 PointerButton ButtonOf(const QMouseEvent& event) {
@@ -106,15 +91,7 @@ void Picture1::paintEvent(QPaintEvent* event) {
 }
 
 void Picture1::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape) {
-    input_.Typed(kEscape);
-  } else if (const std::optional<SpeedKey> key = SpeedKeyOf(event->key())) {
-    input_.SpeedKeyPressed(*key);
-  } else if (!event->text().isEmpty()) {
-    input_.Typed(CharacterCode(event->text().at(0).unicode()));
-  } else {
-    QFrame::keyPressEvent(event);
-  }
+  if (!PassKeyOn(*event, input_)) QFrame::keyPressEvent(event);
 }
 
 // Dead keys and compose sequences arrive through the input method as committed text.

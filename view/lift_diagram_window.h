@@ -1,0 +1,81 @@
+// The lift diagram's window on Qt: the diagram with its marker at the picture on screen, and
+// below it the curves as a table of lift by cam angle.
+#pragma once
+
+#include <QTimer>
+#include <QWidget>
+#include <optional>
+#include <string>
+
+#include "diagram/lift_drawing.h"
+
+class QLabel;
+class QTableWidget;
+
+namespace valvetrain {
+
+class SurfaceInput;
+
+// The diagram itself, scaled to its size with its proportions kept, drawn from
+// LayOutLiftDiagram(). To assistive technology it is a chart named LiftDiagramTitle() whose
+// description is what the animation last told of its state; it takes the keyboard focus.
+class LiftDiagramPlot final : public QWidget {
+ public:
+  explicit LiftDiagramPlot(QWidget* parent);
+
+  void SetMarker(std::optional<MarkerPlace> marker);
+  std::optional<MarkerPlace> marker() const { return marker_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  std::optional<MarkerPlace> marker_;
+};
+
+// A resizable window of its own, titled LiftDiagramTitle() in the program's words, that opens
+// beside `beside` (where the window system lets a program place its windows; it is not a
+// dialog of it, which window managers put over it). Keys pressed in it act on the animation through
+// `input` as on the drawing surface, but for F2, which closes it; in its table the arrows, Home and
+// End move through the table, and only Escape and the characters the animation acts on pass on. The
+// pointer over it steers nothing. Closing it hides it.
+//
+// MarkAt() moves the marker; the diagram and the marker's caption are redrawn at most once a
+// frame of the screen, after the caller has gone back to the event loop: never while it waits.
+class LiftDiagramWindow final : public QWidget {
+ public:
+  LiftDiagramWindow(const QWidget& beside, SurfaceInput& input);
+
+  // Opens the window beside the animation's, or raises it.
+  void Open();
+
+  // Where the picture on screen stands.
+  void MarkAt(MarkerPlace place);
+  // The place the diagram shows now (after the last redraw).
+  std::optional<MarkerPlace> shown_marker() const { return plot_->marker(); }
+  // The marker's place in words, as the caption under the diagram says it.
+  std::string caption() const;
+
+  // What the animation has told of its state, as the diagram's accessible description.
+  void Describe(const std::string& sentence);
+
+  LiftDiagramPlot& plot() { return *plot_; }
+  QTableWidget& table() { return *table_; }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void Redraw();
+
+  const QWidget& beside_;
+  SurfaceInput& input_;
+  LiftDiagramPlot* plot_;  // owned by Qt's parent chain
+  QLabel* caption_;        // the same
+  QTableWidget* table_;    // the same
+  std::optional<MarkerPlace> pending_;
+  QTimer redraw_;
+};
+
+}  // namespace valvetrain
