@@ -2,9 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "testing/program_test.h"
 
@@ -82,6 +85,46 @@ TEST_F(LiftDiagramTest, F2OpensItKeysThereActOnTheCamAndEscapeThereEndsBoth) {
   const std::optional<int> status = ExitStatus();
   ASSERT_TRUE(status.has_value()) << "still running after Escape in the diagram";
   EXPECT_EQ(*status, 0);
+  EXPECT_FALSE(session_->WindowExists(diagram));
+}
+
+// The command the desktop entry's action "lift-diagram" runs, as the build writes the entry,
+// the program's name in it the one built here; empty when the entry has no such action.
+std::vector<std::string> DesktopActionCommand() {
+  std::ifstream entry(VALVETRAIN_DESKTOP_ENTRY);
+  std::string group;
+  for (std::string line; std::getline(entry, line);) {
+    if (line.starts_with("[")) group = line;
+    if (group != "[Desktop Action lift-diagram]" || !line.starts_with("Exec=")) continue;
+    std::vector<std::string> argv;
+    std::istringstream words(line.substr(5));
+    for (std::string word; words >> word;) argv.push_back(argv.empty() ? VALVETRAIN_PROGRAM : word);
+    return argv;
+  }
+  return {};
+}
+
+class LiftDiagramAtStartTest : public LiftDiagramTest {
+ protected:
+  void SetUpProgram() override {
+    if (session_->Kind() == SessionKind::kWeston) {
+      GTEST_SKIP() << "this session follows the program's one window only";
+    }
+    const std::vector<std::string> argv = DesktopActionCommand();
+    ASSERT_EQ(argv.size(), 2u) << "the desktop entry has no lift-diagram action";
+    EXPECT_EQ(argv[1], "--lift-diagram");
+    StartProgram(argv, {"LANGUAGE=en"});
+  }
+};
+
+// The desktop entry's action starts the program with the diagram open beside the animation;
+// Escape there ends both.
+TEST_F(LiftDiagramAtStartTest, TheDesktopEntrysActionOpensItAtStart) {
+  const WindowId diagram = session_->WaitForWindow(kDiagramTitle, kPatience);
+  ASSERT_NE(diagram, 0u) << "no window titled \"" << kDiagramTitle << "\" at start";
+  FocusByClick(diagram);
+  Key("Escape");
+  EXPECT_EQ(ExitStatus(), std::optional<int>(0));
   EXPECT_FALSE(session_->WindowExists(diagram));
 }
 

@@ -189,22 +189,26 @@ LiftDiagramWindow::LiftDiagramWindow(const QWidget& beside, SurfaceInput& input)
 
 void LiftDiagramWindow::Open() {
   if (!isVisible()) {
-    if (beside_.isVisible()) {
-      QPoint at = beside_.frameGeometry().topRight() + QPoint(kGapBesideTheAnimation, 0);
-      // On the animation's screen: to its left where the right has no room.
-      if (const QScreen* screen = beside_.screen()) {
-        const QRect room = screen->availableGeometry();
-        if (at.x() + width() > room.right()) {
-          at.setX(std::max(room.left(), beside_.frameGeometry().left() - kGapBesideTheAnimation -
-                                            frameGeometry().width()));
-        }
-      }
-      move(at);
-    }
+    if (const std::optional<QPoint> at = PlaceBeside()) move(*at);
     show();
   }
   raise();
   activateWindow();
+}
+
+// To the right of the animation's window on its screen, else to its left; where neither has
+// room, the window system places it.
+std::optional<QPoint> LiftDiagramWindow::PlaceBeside() const {
+  const QScreen* screen = beside_.screen();
+  if (!beside_.isVisible() || screen == nullptr) return std::nullopt;
+  const QRect room = screen->availableGeometry();
+  const QRect animation = beside_.frameGeometry();
+  const int width = frameGeometry().width();
+  const int right = animation.right() + 1 + kGapBesideTheAnimation;
+  if (right + width <= room.right() + 1) return QPoint(right, animation.top());
+  const int left = animation.left() - kGapBesideTheAnimation - width;
+  if (left >= room.left()) return QPoint(left, animation.top());
+  return std::nullopt;
 }
 
 void LiftDiagramWindow::MarkAt(MarkerPlace place) {
