@@ -314,7 +314,7 @@ async function Page(engine, desktop) {
 }
 
 const bytes = statSync(pagePath).size;
-row('page size', `${fixed(bytes / 1024, 1)} KB`, '<= 160 KB', bytes <= 160 * 1024,
+row('page size', `${fixed(bytes / 1024, 1)} KB`, '<= 180 KB', bytes <= 180 * 1024,
     { figure: 'page size', value: bytes / 1024, unit: 'KB', program: 'page' });
 try {
   if (startupOnly) {

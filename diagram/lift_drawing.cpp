@@ -3,6 +3,7 @@
 #include <string>
 
 #include "frames/frame_slots.h"
+#include "words/message_format.h"
 
 namespace valvetrain {
 namespace {
@@ -26,7 +27,8 @@ LiftDrawing LayOutLiftDiagram(std::optional<MarkerPlace> marker, const Words& wo
   LiftDrawing drawing;
   drawing.title = LiftDiagramTitle(words);
   for (int setting = 0; setting < kLiftSettings; ++setting) {
-    drawing.description += (setting > 0 ? "; " : "") + CurveName(setting, words);
+    if (setting > 0) drawing.description += "; ";
+    drawing.description += CurveName(setting, words);
   }
   drawing.texts.push_back({kDrawingWidth / 2, 26, Anchor::kMiddle, drawing.title, 16, true});
 
@@ -37,13 +39,15 @@ LiftDrawing LayOutLiftDiagram(std::optional<MarkerPlace> marker, const Words& wo
     const double x = InBox({degrees, 0}).x;
     drawing.lines.push_back({x, kTop, x, kBottom, grid});
     drawing.lines.push_back({x, kBottom, x, kBottom + 5, axis});
-    drawing.texts.push_back({x, kBottom + 18, Anchor::kMiddle, std::to_string(degrees)});
+    drawing.texts.push_back(
+        {x, kBottom + 18, Anchor::kMiddle, Decimal(static_cast<unsigned long>(degrees))});
   }
   for (int lift : LiftTicks()) {
     const double y = InBox({0, lift}).y;
     drawing.lines.push_back({kLeft, y, kLeft + kPlotWidth, y, grid});
     drawing.lines.push_back({kLeft - 5, y, kLeft, y, axis});
-    drawing.texts.push_back({kLeft - 8, y + 4, Anchor::kEnd, std::to_string(lift)});
+    drawing.texts.push_back(
+        {kLeft - 8, y + 4, Anchor::kEnd, Decimal(static_cast<unsigned long>(lift))});
   }
   drawing.lines.push_back({kLeft, kBottom, kLeft + kPlotWidth, kBottom, axis});
   drawing.lines.push_back({kLeft, kTop, kLeft, kBottom, axis});
@@ -68,7 +72,7 @@ LiftDrawing LayOutLiftDiagram(std::optional<MarkerPlace> marker, const Words& wo
 
   if (marker) {
     const PlotPosition at = InBox(LiftAt(marker->setting, marker->phase));
-    drawing.marker = DrawnMarker{at.x, at.y, kTop, kBottom, 5};
+    drawing.marker = DrawnMarker{at.x, at.y, kTop, kBottom, {Ink::kBlack, 1, {3, 3}}, 5, 2};
     drawing.marker_words = MarkerInWords(marker->setting, marker->phase, words);
   }
   return drawing;

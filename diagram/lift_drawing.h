@@ -53,7 +53,9 @@ struct DrawnCurve {
 struct DrawnMarker {
   double x, y;
   double top, bottom;  // the plot's, for the line
-  double radius;
+  Stroke line;
+  double radius;  // the ring's, filled white
+  double ring_width;
 };
 
 struct MarkerPlace {

@@ -1146,8 +1146,8 @@ for (const engine of engines) {
 }
 
 // The page, its catalogs in it, within the size it may take.
-Group('size', 'the page as built', () => test('is at most 160 KB', () => {
+Group('size', 'the page as built', () => test('is at most 180 KB', () => {
   const size = statSync(paths.page).size;
   console.log(`# page size ${size} bytes`);
-  assert.ok(size <= 160 * 1024, `the page is ${size} bytes`);
+  assert.ok(size <= 180 * 1024, `the page is ${size} bytes`);
 }));

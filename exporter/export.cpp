@@ -7,7 +7,7 @@
 #include "exporter/contact_sheet.h"
 #include "exporter/gif.h"
 #include "exporter/icon.h"
-#include "exporter/lift_diagram_svg.h"
+#include "diagram/lift_diagram_svg.h"
 #include "exporter/output_file.h"
 #include "exporter/png.h"
 #include "frames/bmp.h"

@@ -117,9 +117,9 @@ void LiftDiagramPlot::paintEvent(QPaintEvent* /*event*/) {
   }
   if (drawing.marker) {
     const DrawnMarker& marker = *drawing.marker;
-    painter.setPen(PenOf({Ink::kBlack, 1, {3, 3}}));
+    painter.setPen(PenOf(marker.line));
     painter.drawLine(QPointF(marker.x, marker.top), QPointF(marker.x, marker.bottom));
-    painter.setPen(PenOf({Ink::kBlack, 2, {}}));
+    painter.setPen(PenOf({Ink::kBlack, marker.ring_width, {}}));
     painter.setBrush(QColor(Qt::white));
     painter.drawEllipse(QPointF(marker.x, marker.y), marker.radius, marker.radius);
   }

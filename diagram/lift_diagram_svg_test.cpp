@@ -1,4 +1,4 @@
-#include "exporter/lift_diagram_svg.h"
+#include "diagram/lift_diagram_svg.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -49,19 +49,19 @@ std::string XmlFaults(const std::string& document) {
   return said;
 }
 
-struct Point {
+struct SvgPoint {
   double x, y;
 };
 
 // The points of the curve drawn for `setting`.
-std::vector<Point> CurvePoints(const std::string& svg, int setting) {
+std::vector<SvgPoint> CurvePoints(const std::string& svg, int setting) {
   const std::regex polyline("<polyline data-setting=\"" + std::to_string(setting) +
                             "\" points=\"([^\"]*)\"");
   std::smatch match;
   if (!std::regex_search(svg, match, polyline)) return {};
-  std::vector<Point> points;
+  std::vector<SvgPoint> points;
   std::istringstream in(match[1].str());
-  Point p;
+  SvgPoint p;
   char comma;
   while (in >> p.x >> comma >> p.y) points.push_back(p);
   return points;
@@ -80,7 +80,7 @@ TEST(LiftDiagramSvgTest, EachCurveIsItsSettingsPointsOnOneScale) {
   const std::string svg = LiftDiagramSvg(EnglishWords());
   // The scale, from setting 0's curve: its two ends for the angle, a closed phase (6) and the
   // phase of the largest lift (3) for the lift.
-  const std::vector<Point> first = CurvePoints(svg, 0);
+  const std::vector<SvgPoint> first = CurvePoints(svg, 0);
   ASSERT_EQ(first.size(), 19u);
   const std::vector<LiftPoint> model = LiftCurve(0);
   const double left = first[0].x;
@@ -90,7 +90,7 @@ TEST(LiftDiagramSvgTest, EachCurveIsItsSettingsPointsOnOneScale) {
   ASSERT_GT(per_degree, 0);
   ASSERT_GT(per_pixel, 0);
   for (int setting = 0; setting < kLiftSettings; ++setting) {
-    const std::vector<Point> drawn = CurvePoints(svg, setting);
+    const std::vector<SvgPoint> drawn = CurvePoints(svg, setting);
     const std::vector<LiftPoint> points = LiftCurve(setting);
     ASSERT_EQ(drawn.size(), points.size()) << "setting " << setting;
     for (size_t i = 0; i < points.size(); ++i) {
@@ -103,6 +103,26 @@ TEST(LiftDiagramSvgTest, EachCurveIsItsSettingsPointsOnOneScale) {
   for (int setting = 0; setting < kLiftSettings; ++setting) {
     EXPECT_NE(svg.find(CurveName(setting, EnglishWords())), std::string::npos)
         << "setting " << setting << " is named";
+  }
+}
+
+// With a marker: well-formed still, one marker group whose ring stands on its setting's curve
+// at its phase, and no marker without one.
+TEST(LiftDiagramSvgTest, TheMarkerStandsOnItsCurveAtItsPhase) {
+  EXPECT_EQ(LiftDiagramSvg(EnglishWords()).find("lift-marker"), std::string::npos);
+  for (const MarkerPlace place : {MarkerPlace{0, 3}, MarkerPlace{1, 9}, MarkerPlace{2, 0}}) {
+    SCOPED_TRACE(testing::Message() << "setting " << place.setting << ", phase " << place.phase);
+    const std::string svg = LiftDiagramSvg(EnglishWords(), place);
+    EXPECT_EQ(XmlFaults(svg), "");
+    const std::regex ring(
+        "<g id=\"lift-marker\"><line x1=\"([^\"]*)\"[^>]*/>\\s*<circle cx=\"([^\"]*)\" "
+        "cy=\"([^\"]*)\"");
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(svg, match, ring));
+    const SvgPoint on_curve = CurvePoints(svg, place.setting)[static_cast<size_t>(place.phase)];
+    EXPECT_NEAR(std::stod(match[1].str()), on_curve.x, 0.01);
+    EXPECT_NEAR(std::stod(match[2].str()), on_curve.x, 0.01);
+    EXPECT_NEAR(std::stod(match[3].str()), on_curve.y, 0.01);
   }
 }
 

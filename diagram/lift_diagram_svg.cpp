@@ -1,20 +1,26 @@
-#include "exporter/lift_diagram_svg.h"
+#include "diagram/lift_diagram_svg.h"
 
-#include <cstdio>
+#include <cmath>
 #include <string_view>
 
-#include "diagram/lift_drawing.h"
+#include "words/message_format.h"
 
 namespace valvetrain {
 namespace {
 
+// `value` to two decimals, without trailing zeros ("12.5", "3", "-0.25"); written by hand, so
+// that the web page, which draws the diagram too, carries no printf.
 std::string Number(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.2f", value);
-  std::string number = text;
-  while (number.back() == '0') number.pop_back();
-  if (number.back() == '.') number.pop_back();
-  return number == "-0" ? "0" : number;
+  const long long hundredths = std::llround(std::fabs(value) * 100);
+  std::string number = value < 0 && hundredths != 0 ? "-" : "";
+  number += Decimal(static_cast<unsigned long>(hundredths / 100));
+  const int fraction = static_cast<int>(hundredths % 100);
+  if (fraction != 0) {
+    number += '.';
+    number += static_cast<char>('0' + fraction / 10);
+    if (fraction % 10 != 0) number += static_cast<char>('0' + fraction % 10);
+  }
+  return number;
 }
 
 std::string Escaped(std::string_view text) {
@@ -47,7 +53,8 @@ std::string StrokeAttributes(const Stroke& stroke) {
   if (!stroke.dashes.empty()) {
     attributes += " stroke-dasharray=\"";
     for (size_t i = 0; i < stroke.dashes.size(); ++i) {
-      attributes += (i > 0 ? " " : "") + Number(stroke.dashes[i]);
+      if (i > 0) attributes += ' ';
+      attributes += Number(stroke.dashes[i]);
     }
     attributes += "\"";
   }
@@ -79,15 +86,15 @@ std::string Curve(const DrawnCurve& curve) {
     points += (points.empty() ? "" : " ") + x + "," + y;
     dots += "<circle cx=\"" + x + "\" cy=\"" + y + "\" r=\"" + Number(curve.dot_radius) + "\"/>";
   }
-  return "<polyline data-setting=\"" + std::to_string(curve.setting) + "\" points=\"" + points +
-         "\" fill=\"none\" " + StrokeAttributes(curve.stroke) +
+  return "<polyline data-setting=\"" + Decimal(static_cast<unsigned long>(curve.setting)) +
+         "\" points=\"" + points + "\" fill=\"none\" " + StrokeAttributes(curve.stroke) +
          " stroke-linejoin=\"round\"/>\n<g fill=\"black\">" + dots + "</g>\n";
 }
 
 }  // namespace
 
-std::string LiftDiagramSvg(const Words& words) {
-  const LiftDrawing drawing = LayOutLiftDiagram(std::nullopt, words);
+std::string LiftDiagramSvg(const Words& words, std::optional<MarkerPlace> marker) {
+  const LiftDrawing drawing = LayOutLiftDiagram(marker, words);
   std::string svg =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
@@ -99,6 +106,14 @@ std::string LiftDiagramSvg(const Words& words) {
   for (const DrawnLine& line : drawing.lines) svg += Line(line);
   for (const DrawnText& text : drawing.texts) svg += Text(text);
   for (const DrawnCurve& curve : drawing.curves) svg += Curve(curve);
+  if (drawing.marker) {
+    const DrawnMarker& at = *drawing.marker;
+    svg += "<g id=\"lift-marker\">";
+    svg += Line({at.x, at.top, at.x, at.bottom, at.line});
+    svg += "<circle cx=\"" + Number(at.x) + "\" cy=\"" + Number(at.y) + "\" r=\"" +
+           Number(at.radius) + "\" fill=\"white\" stroke=\"black\" stroke-width=\"" +
+           Number(at.ring_width) + "\"/></g>\n";
+  }
   svg += "</svg>\n";
   return svg;
 }
