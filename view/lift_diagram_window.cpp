@@ -7,7 +7,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTableWidget>
@@ -98,7 +97,6 @@ void LiftDiagramPlot::paintEvent(QPaintEvent* /*event*/) {
   const double scale = std::min(width() / kDrawingWidth, height() / kDrawingHeight);
   painter.translate((width() - kDrawingWidth * scale) / 2, (height() - kDrawingHeight * scale) / 2);
   painter.scale(scale, scale);
-  painter.setPen(QColor(Qt::black));
   for (const DrawnLine& line : drawing.lines) {
     painter.setPen(PenOf(line.stroke));
     painter.drawLine(QPointF(line.x1, line.y1), QPointF(line.x2, line.y2));
@@ -166,14 +164,14 @@ LiftDiagramWindow::LiftDiagramWindow(const QWidget& beside, SurfaceInput& input)
       table_->setItem(row, setting + 1, lift);
     }
   }
-  // Wide enough at first for every heading in full, in every language; the columns share
+  // Wide enough at first for every heading in full, in every language; the last column takes
   // whatever room the window has beyond that.
   table_->resizeColumnsToContents();
   constexpr int kMargins = 40;
   const int headings_width = table_->horizontalHeader()->length() +
                              table_->verticalScrollBar()->sizeHint().width() + kMargins;
   resize(std::max(kOpeningSize.width(), headings_width), kOpeningSize.height());
-  table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+  table_->horizontalHeader()->setStretchLastSection(true);
   table_->installEventFilter(this);
 
   auto* layout = new QVBoxLayout(this);
@@ -196,19 +194,23 @@ void LiftDiagramWindow::Open() {
   activateWindow();
 }
 
-// To the right of the animation's window on its screen, else to its left; where neither has
-// room, the window system places it.
-std::optional<QPoint> LiftDiagramWindow::PlaceBeside() const {
+// To the right of the animation's window on its screen, else to its left; where neither side
+// has room for it, narrowed to the wider side's room. Where even that is too narrow, the
+// window system places it.
+std::optional<QPoint> LiftDiagramWindow::PlaceBeside() {
   const QScreen* screen = beside_.screen();
   if (!beside_.isVisible() || screen == nullptr) return std::nullopt;
   const QRect room = screen->availableGeometry();
   const QRect animation = beside_.frameGeometry();
-  const int width = frameGeometry().width();
   const int right = animation.right() + 1 + kGapBesideTheAnimation;
-  if (right + width <= room.right() + 1) return QPoint(right, animation.top());
-  const int left = animation.left() - kGapBesideTheAnimation - width;
-  if (left >= room.left()) return QPoint(left, animation.top());
-  return std::nullopt;
+  const int right_room = room.right() + 1 - right;
+  const int left_room = animation.left() - kGapBesideTheAnimation - room.left();
+  if (width() > std::max(right_room, left_room)) {
+    if (std::max(right_room, left_room) < kMinimumWidth) return std::nullopt;
+    resize(std::max(right_room, left_room), height());
+  }
+  if (width() <= right_room) return QPoint(right, animation.top());
+  return QPoint(animation.left() - kGapBesideTheAnimation - width(), animation.top());
 }
 
 void LiftDiagramWindow::MarkAt(MarkerPlace place) {

@@ -34,9 +34,9 @@ class LiftDiagramPlot final : public QWidget {
 };
 
 // A resizable window of its own, titled LiftDiagramTitle() in the program's words, that opens
-// beside `beside`, right or left of it, where the window system lets a program place its
-// windows and the screen has room (it is not a dialog of it, which window managers put over
-// it). Keys pressed in it act on the animation through
+// beside `beside`, right or left of it (narrower where the screen has not the room), where the
+// window system lets a program place its windows (it is not a dialog of it, which window
+// managers put over it). Keys pressed in it act on the animation through
 // `input` as on the drawing surface, but for F2, which closes it; in its table the arrows, Home and
 // End move through the table, and only Escape and the characters the animation acts on pass on. The
 // pointer over it steers nothing. Closing it hides it.
@@ -69,7 +69,7 @@ class LiftDiagramWindow final : public QWidget {
 
  private:
   void Redraw();
-  std::optional<QPoint> PlaceBeside() const;
+  std::optional<QPoint> PlaceBeside();
 
   const QWidget& beside_;
   SurfaceInput& input_;
