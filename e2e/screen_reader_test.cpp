@@ -34,11 +34,11 @@ TEST_F(ScreenReaderTest, OrcaSpeaksEachChangeByItselfOnceAndNothingForMerePictur
   // Running again, two pictures a second: new pictures, and nothing more to say.
   ExpectNothingSaidFor(4);
 
-  // Stopped where it stands, then stepped forward twice and back once.
-  const int stopped = ExpectEachChangeSpoken(
-      {{"period", "Lift setting 2 of 3, middle lift, stopped.", false}}, LastUtteranceOnceQuiet());
-  ASSERT_GE(stopped, 0);
-  ASSERT_GE(ExpectEachStepSpoken({"period", "asterisk", "slash"}, stopped), 0);
+  // Stopped where it stands (told above already: steady for longer than a picture at this
+  // pace shows), then stepped forward twice and back once.
+  Key("period");
+  ASSERT_GE(SteadySlot(milliseconds(1'500)), 0) << "the cam did not stop";
+  ASSERT_GE(ExpectEachStepSpoken({"period", "asterisk", "slash"}, LastUtteranceOnceQuiet()), 0);
 }
 
 }  // namespace
