@@ -440,9 +440,9 @@ std::string Phase(const fs::path& folder) {
   return "nothing";
 }
 
-// What an exporter run adds below a folder, in the order it appears: every file created or
-// renamed into the folder or into its `frames` subfolder (watched from the moment it is made;
-// what was already in it then counts as appeared in name order).
+// What an exporter run adds below a folder, in the order it appears: every file but a temporary
+// one (".part") created or renamed into the folder or into its `frames` subfolder (watched from the
+// moment it is made; what was already in it then counts as appeared in name order).
 class FolderEvents {
  public:
   explicit FolderEvents(const fs::path& folder)
@@ -480,7 +480,11 @@ class FolderEvents {
     for (const std::string& name : present) Add(name);
   }
 
+  // A temporary file counts not: a watch on `frames` made late (the watcher starved on a busy
+  // machine) finds the frames renamed already and their temporary files gone, so a count with
+  // them would depend on the watcher's speed.
   void Add(const std::string& name) {
+    if (name.ends_with(".part")) return;
     if (seen_.insert(name).second) names_.push_back(name);
   }
 
