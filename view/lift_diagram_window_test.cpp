@@ -70,7 +70,11 @@ class LiftDiagramWindowTest : public testing::Test, public WindowSession {
 TEST_F(LiftDiagramWindowTest, F2OpensItsMarkerFollowsTheKeysActAndClosingLeavesTheRun) {
   int phase_before_close = 0;
   float pace_before_pointer = 0;
+  // The marker is checked against a cam that stands still: a running one moves on every pass,
+  // and the diagram redraws only at its next frame.
   RunScript({
+      {"'.' on the surface", [&] { return Action([&] { TypeIn(form_.picture1(), '.'); }); }},
+      {"stopped at start", [&] { return state().n == kStopped; }},
       {"F2 on the surface", [&] { return Action([&] { PressIn(form_.picture1(), Qt::Key_F2); }); }},
       {"the diagram open, its marker at the picture", [&] { return MarkerAtThePicture(); }},
       {"its title and names",
@@ -81,9 +85,8 @@ TEST_F(LiftDiagramWindowTest, F2OpensItsMarkerFollowsTheKeysActAndClosingLeavesT
          EXPECT_EQ(diagram()->table().item(3, 1)->text().toStdString(), "22");
          return true;
        }},
-      {"'.' in the diagram", [&] { return Action([&] { TypeIn(diagram()->plot(), '.'); }); }},
-      {"stopped", [&] { return state().n == kStopped; }},
-      {"'.' again: a step", [&] { return Action([&] { TypeIn(diagram()->plot(), '.'); }); }},
+      {"'.' in the diagram: a step",
+       [&] { return Action([&] { TypeIn(diagram()->plot(), '.'); }); }},
       {"the marker at the step, the step told in the diagram",
        [&] {
          return MarkerAtThePicture() &&
@@ -125,6 +128,8 @@ TEST_F(LiftDiagramWindowTest, F2OpensItsMarkerFollowsTheKeysActAndClosingLeavesT
        }},
       {"the diagram closed", [&] { return !diagram()->isVisible(); }},
       {"the cam still turning", [&] { return state().l != phase_before_close && !form_.Ended(); }},
+      {"'.' on the surface", [&] { return Action([&] { TypeIn(form_.picture1(), '.'); }); }},
+      {"stopped again", [&] { return state().n == kStopped; }},
       {"F2 on the surface again",
        [&] { return Action([&] { PressIn(form_.picture1(), Qt::Key_F2); }); }},
       {"open again, the marker at the picture", [&] { return MarkerAtThePicture(); }},
