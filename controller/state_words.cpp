@@ -1,9 +1,9 @@
 #include "controller/state_words.h"
 
-#include <algorithm>
 #include <iterator>
 #include <utility>
 
+#include "controller/pass_rules.h"
 #include "diagram/lift_diagram.h"
 #include "frames/frame_slots.h"
 #include "words/message_format.h"
@@ -188,8 +188,8 @@ std::optional<std::string> StateNarrator::Pass(const ControllerState& state) {
   std::string sentence = state_sentence;
   if (step) {
     sentence += ' ';
-    sentence += CamAndValveInWords(std::clamp(state.hl, 0, kLiftSettings - 1),
-                                   std::clamp(state.l, 0, kPhases - 1));
+    const int slot = FrameSlot(state);
+    sentence += CamAndValveInWords(LiftSettingOf(slot), PhaseOf(slot));
   }
   state_sentence_ = std::move(state_sentence);
   if (sentence == sentence_) return std::nullopt;

@@ -1,6 +1,6 @@
 #include "diagram/lift_diagram_svg.h"
 
-#include <cmath>
+#include <cstdio>
 #include <string_view>
 
 #include "words/message_format.h"
@@ -8,19 +8,13 @@
 namespace valvetrain {
 namespace {
 
-// `value` to two decimals, without trailing zeros ("12.5", "3", "-0.25"); written by hand, so
-// that the web page, which draws the diagram too, carries no printf.
 std::string Number(double value) {
-  const long long hundredths = std::llround(std::fabs(value) * 100);
-  std::string number = value < 0 && hundredths != 0 ? "-" : "";
-  number += Decimal(static_cast<unsigned long>(hundredths / 100));
-  const int fraction = static_cast<int>(hundredths % 100);
-  if (fraction != 0) {
-    number += '.';
-    number += static_cast<char>('0' + fraction / 10);
-    if (fraction % 10 != 0) number += static_cast<char>('0' + fraction % 10);
-  }
-  return number;
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", value);
+  std::string number = text;
+  while (number.back() == '0') number.pop_back();
+  if (number.back() == '.') number.pop_back();
+  return number == "-0" ? "0" : number;
 }
 
 std::string Escaped(std::string_view text) {

@@ -7,8 +7,8 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
-#include <algorithm>
 
+#include "controller/pass_rules.h"
 #include "frames/bmp.h"
 #include "frames/frame_slots.h"
 #include "frames/stored_frames.h"
@@ -182,9 +182,8 @@ void Form1::OpenLiftDiagram() {
 }
 
 void Form1::MarkLiftDiagram() {
-  const ControllerState& state = window_.controller().state();
-  lift_diagram_->MarkAt(
-      {std::clamp(state.hl, 0, kLiftSettings - 1), std::clamp(state.l, 0, kPhases - 1)});
+  const int slot = FrameSlot(window_.controller().state());
+  lift_diagram_->MarkAt({LiftSettingOf(slot), PhaseOf(slot)});
 }
 
 // Repaints made while handling events (a window shown again, a new size) go out before the pause
