@@ -16,6 +16,7 @@ import { dirname, join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 
 import { kEngines, LaunchBrowser, OpenPage } from '../testing/browsers/browser.mjs';
+import { kPageBudgetKB } from '../testing/browsers/page_budget.mjs';
 import { Descendants } from '../testing/browsers/processes.mjs';
 
 const pagePath = process.env.VALVETRAIN_PAGE ?? 'build/web/valvetrain.html';
@@ -314,7 +315,7 @@ async function Page(engine, desktop) {
 }
 
 const bytes = statSync(pagePath).size;
-row('page size', `${fixed(bytes / 1024, 1)} KB`, '<= 180 KB', bytes <= 180 * 1024,
+row('page size', `${fixed(bytes / 1024, 1)} KB`, `<= ${kPageBudgetKB} KB`, bytes <= kPageBudgetKB * 1024,
     { figure: 'page size', value: bytes / 1024, unit: 'KB', program: 'page' });
 try {
   if (startupOnly) {

@@ -18,6 +18,7 @@ import { after, before, describe, test } from 'node:test';
 
 import { ContentPolicy, WithContentPolicy } from '../web/content_policy.mjs';
 import { kEngines, kFirefox, LaunchBrowser, OpenPage } from '../testing/browsers/browser.mjs';
+import { kPageBudgetKB } from '../testing/browsers/page_budget.mjs';
 import { DecodePng, PagePaths, PictureKey, ReferenceFrames, ShownSlots } from '../testing/browsers/pictures.mjs';
 
 const kCaption = 'Korvane In3Lifts SpaceBar+-/*mouse,. ESC';
@@ -1146,8 +1147,8 @@ for (const engine of engines) {
 }
 
 // The page, its catalogs in it, within the size it may take.
-Group('size', 'the page as built', () => test('is at most 180 KB', () => {
+Group('size', 'the page as built', () => test(`is at most ${kPageBudgetKB} KB`, () => {
   const size = statSync(paths.page).size;
   console.log(`# page size ${size} bytes`);
-  assert.ok(size <= 180 * 1024, `the page is ${size} bytes`);
+  assert.ok(size <= kPageBudgetKB * 1024, `the page is ${size} bytes`);
 }));
