@@ -218,9 +218,19 @@ async function PictureSettled(page) {
   await sleep(200);
 }
 
+// What a test throws when it failed for a cause outside the page, which it names: the test runs
+// once more (see RunAgainIfThePageIsLost).
+class OutsideCause extends Error {
+  constructor(cause) {
+    super(cause);
+    this.cause = cause;
+  }
+}
+
 // A test that is run once more, in a new browser, when the browser of `launched()` lost the
 // page's web process in it (WebKit's, now and then: see its lostPage), with lines that say so
-// and what the browser printed; a second loss fails it. The tests after it have the new browser.
+// and what the browser printed, or when it failed for another cause outside the page
+// (OutsideCause); a second such failure fails it. The tests after it have the new browser.
 // A test that passes on its second run says so in a line of its own, "FLAKY PASS:", which the
 // end of `make test` counts.
 function RunAgainIfThePageIsLost(launched) {
@@ -233,11 +243,16 @@ function RunAgainIfThePageIsLost(launched) {
         if (lost) console.log(`# FLAKY PASS: ${browser.engine} "${name}" passed on its second run: ${lost}`);
         return;
       } catch (error) {
-        const loss = await browser?.lostPage?.(mark);
-        if (loss == null) throw error;
-        lost = `the page's web process was lost: ${loss.cause} (${error.message.split('\n')[0]})`;
-        console.log(`# ${browser.engine}: ${lost} in "${name}"; the browser printed:\n` +
-                    `# ${loss.printed.replace(/\n/g, '\n# ') || '(nothing)'}`);
+        if (error instanceof OutsideCause) {
+          lost = error.cause;
+          console.log(`# ${browser.engine}: ${lost} in "${name}"`);
+        } else {
+          const loss = await browser?.lostPage?.(mark);
+          if (loss == null) throw error;
+          lost = `the page's web process was lost: ${loss.cause} (${error.message.split('\n')[0]})`;
+          console.log(`# ${browser.engine}: ${lost} in "${name}"; the browser printed:\n` +
+                      `# ${loss.printed.replace(/\n/g, '\n# ') || '(nothing)'}`);
+        }
         await browser.restart();
         if (run === 2) throw error;
         console.log(`# ${browser.engine}: "${name}" once more, in a new browser`);
@@ -245,6 +260,15 @@ function RunAgainIfThePageIsLost(launched) {
     }
   });
 }
+
+// From now on window.clicksSeen lists each click and double-click the page gets, as
+// { type, detail }: what the browser made of the presses it was sent.
+const RecordClicks = (page) => page.evaluate(() => {
+  window.clicksSeen = [];
+  for (const type of ['click', 'dblclick']) {
+    window.addEventListener(type, (event) => window.clicksSeen.push({ type, detail: event.detail }), true);
+  }
+});
 
 for (const engine of engines) {
   describe(engine, () => {
@@ -830,8 +854,23 @@ for (const engine of engines) {
           const session = await Open();
           const { page } = session;
           await RunAtFullPace(page);
+          await RecordClicks(page);
           await end(session);
-          await WaitForEnd(page);
+          try {
+            await WaitForEnd(page);
+          } catch (error) {
+            // Two presses the browser took too far apart to be a double-click (WebKit's driver
+            // sends each press on its own, and a starved machine can part them) are the
+            // browser's input, not the page's fault; a double-click the page got and did not
+            // end on is.
+            const seen = await page.evaluate(() => window.clicksSeen);
+            if (name === 'a double-click' && seen.length > 0 && !seen.some((c) => c.type === 'dblclick')) {
+              throw new OutsideCause(`the browser made ${seen.length} single clicks of the double-click ` +
+                                     `(${JSON.stringify(seen)})`);
+            }
+            error.message += `; the page got ${JSON.stringify(seen)}`;
+            throw error;
+          }
           const count = await ShownCount(page);
           await page.keyboard.press('+');
           await page.mouse.move(...(await Inner(page, 150, 150)));
