@@ -193,20 +193,27 @@ async function PictureOnScreen(session, block) {
   assert.ok(Math.abs(box.width * ratio - 200 * block) < 0.2, `the canvas is ${box.width * ratio} device pixels wide`);
   // The whole viewport: a clip of fractional CSS pixels would be resampled.
   const shot = DecodePng(await session.screenshot());
-  const at = (x, y) => shot.pixels.subarray(((top + y) * shot.width + left + x) * shot.channels,
-                                            ((top + y) * shot.width + left + x) * shot.channels + 3);
+  const { pixels, width, channels } = shot;
+  const offset = (x, y) => ((top + y) * width + left + x) * channels;
+  const rgb = (at) => [...pixels.subarray(at, at + 3)];
   const bits = new Uint8Array(400 * 25);
   for (let y = 0; y < 400; ++y) {
     for (let x = 0; x < 200; ++x) {
-      const pixel = at(block * x, block * y);
-      assert.ok(pixel.every((v) => v === pixel[0]) && (pixel[0] === 0 || pixel[0] === 255),
-                `pixel ${x}, ${y} is ${[...pixel]}`);
+      // The block's first device pixel is black or white, and every other one of it the same.
+      const first = offset(block * x, block * y);
+      const value = pixels[first];
+      if ((value !== 0 && value !== 255) || pixels[first + 1] !== value || pixels[first + 2] !== value) {
+        assert.fail(`pixel ${x}, ${y} is ${rgb(first)}`);
+      }
       for (let dy = 0; dy < block; ++dy) {
         for (let dx = 0; dx < block; ++dx) {
-          assert.deepEqual(at(block * x + dx, block * y + dy), pixel, `the block of pixel ${x}, ${y}`);
+          const at = offset(block * x + dx, block * y + dy);
+          if (pixels[at] !== value || pixels[at + 1] !== value || pixels[at + 2] !== value) {
+            assert.fail(`the block of pixel ${x}, ${y}: ${rgb(at)} at ${dx}, ${dy} where ${rgb(first)} is`);
+          }
         }
       }
-      if (pixel[0] === 0) bits[y * 25 + (x >> 3)] |= 0x80 >> (x & 7);
+      if (value === 0) bits[y * 25 + (x >> 3)] |= 0x80 >> (x & 7);
     }
   }
   return PictureKey(bits);
