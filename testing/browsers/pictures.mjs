@@ -80,7 +80,13 @@ function RecordCanvas(pictures, pictureKey) {
     }
     const { width, height } = this.canvas;
     const scale = width / 200;
-    const data = this.getImageData(0, 0, width, height).data;
+    // A whole picture put at the origin is what the canvas then holds, pixel for pixel
+    // (putImageData takes no transform, alpha or compositing), so it is read from the picture
+    // itself rather than back from the canvas, which would stall the browser's painting on
+    // every picture; anything else is read back.
+    const [image, dx, dy] = args;
+    const whole = args.length === 3 && dx === 0 && dy === 0 && image.width === width && image.height === height;
+    const data = whole ? image.data : this.getImageData(0, 0, width, height).data;
     const bits = new Uint8Array(400 * 25);
     for (let y = 0; y < 400; ++y) {
       for (let x = 0; x < 200; ++x) {
