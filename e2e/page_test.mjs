@@ -432,8 +432,8 @@ for (const engine of engines) {
       }
 
       test('with its pictures damaged says so, and shows slot 0 alone', async () => {
-        // The packed frames are the first base64 text the page writes into its inflater.
-        const start = "deflated.write(Bytes('";
+        // The packed frames are the first base64 text the page inflates.
+        const start = "const packedFrames = Inflated('";
         const cases = [
           ['not a deflate stream', (html, at) => html.slice(0, at) + '////////' + html.slice(at + 8)],
           ['too short', (html, at) => html.slice(0, at) + 'AwA=' + html.slice(html.indexOf("'", at))],  // deflates nothing
@@ -503,10 +503,11 @@ for (const engine of engines) {
       });
 
       test('says so when its WebAssembly cannot run', async () => {
-        const start = "WebAssembly.compile(Bytes('";
+        const start = "const program = Inflated('";
         await OpenChanged((html) => {
           const at = html.indexOf(start) + start.length;
-          return html.slice(0, at) + 'AAAAAAAA' + html.slice(at + 8);  // no WebAssembly module
+          // Eight zero bytes, deflated: no WebAssembly module.
+          return html.slice(0, at) + 'Y2CAAAA=' + html.slice(html.indexOf("'", at));
         }, async ({ page }) => {
           await WaitFor('the failure to be told', async () =>
             (await Status(page)) === 'This browser cannot run the animation: its WebAssembly does not start.' || undefined);

@@ -1,7 +1,7 @@
 // node assemble_page.mjs SCRIPT WASM TEMPLATE FRAMES ICON FIRST GEOMETRY KEYS CONTROLS WORDS
 //                        CATALOGS PAGE
 // Writes the page: the template with the program's script in place of @VALVETRAIN_SCRIPT@, its
-// WebAssembly in base64 in place of @VALVETRAIN_WASM@, the
+// WebAssembly compressed (raw deflate) and in base64 in place of @VALVETRAIN_WASM@, the
 // packed frames compressed (raw deflate, which the page inflates with the browser's own
 // DecompressionStream) and in base64 in place of @VALVETRAIN_FRAMES@, the 32-pixel
 // greyscale icon as a PNG data address in place of @VALVETRAIN_ICON@, slot 0's picture in
@@ -50,7 +50,7 @@ const grey = readFileSync(iconFile);
 const size = Math.round(Math.sqrt(grey.length));
 if (size * size !== grey.length) throw new Error(`${iconFile} is not a square picture`);
 const icon = `data:image/png;base64,${Png(grey, size).toString('base64')}`;
-const wasm = readFileSync(wasmFile).toString('base64');
+const wasm = deflateRawSync(readFileSync(wasmFile), { level: 9, memLevel: 9 }).toString('base64');
 const first = readFileSync(firstFile).toString('base64');
 const geometry = JSON.stringify(JSON.parse(readFileSync(geometryFile, 'utf8')));
 const keys = JSON.stringify(JSON.parse(readFileSync(keysFile, 'utf8')));
