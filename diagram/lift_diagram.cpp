@@ -128,4 +128,20 @@ std::string SettingColumnName(int setting, const Words& words) {
   return FormatMessage(pattern, {Decimal(static_cast<unsigned long>(setting) + 1)});
 }
 
+LiftTable LiftTableOf(const Words& words) {
+  LiftTable table;
+  table.headings.push_back(AngleAxisName(words));
+  for (int setting = 0; setting < kLiftSettings; ++setting) {
+    table.headings.push_back(SettingColumnName(setting, words));
+  }
+  std::vector<std::vector<LiftPoint>> curves;
+  for (int setting = 0; setting < kLiftSettings; ++setting) curves.push_back(LiftCurve(setting));
+  for (size_t point = 0; point < curves.front().size(); ++point) {
+    std::vector<int> row{curves.front()[point].degrees};
+    for (const std::vector<LiftPoint>& curve : curves) row.push_back(curve[point].lift);
+    table.rows.push_back(std::move(row));
+  }
+  return table;
+}
+
 }  // namespace valvetrain

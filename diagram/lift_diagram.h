@@ -68,4 +68,13 @@ std::string MarkerInWords(int setting, int phase, const Words& words = ProgramWo
 // A short name of a setting's column in the diagram's table: "Lift setting 2".
 std::string SettingColumnName(int setting, const Words& words = ProgramWords());
 
+// The diagram's text equivalent, as the windows show it beside the drawing: the headings (the
+// cam angle, then each setting's SettingColumnName()) and a row for each point of the curves,
+// 0 to 360 degrees: the angle, then each setting's lift there.
+struct LiftTable {
+  std::vector<std::string> headings;
+  std::vector<std::vector<int>> rows;
+};
+LiftTable LiftTableOf(const Words& words = ProgramWords());
+
 }  // namespace valvetrain

@@ -1,6 +1,7 @@
 #include "diagram/lift_diagram_svg.h"
 
-#include <cstdio>
+#include <cmath>
+#include <cstdlib>
 #include <string_view>
 
 #include "words/message_format.h"
@@ -8,13 +9,19 @@
 namespace valvetrain {
 namespace {
 
+// To two decimals at most, without trailing zeros: 12.5, 3, 0.25. (Whole hundredths in
+// integers: printf's floating-point formatting would weigh more than the drawing in the page.)
 std::string Number(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.2f", value);
-  std::string number = text;
-  while (number.back() == '0') number.pop_back();
-  if (number.back() == '.') number.pop_back();
-  return number == "-0" ? "0" : number;
+  const long long hundredths = std::llround(value * 100);
+  const unsigned long long size = static_cast<unsigned long long>(std::llabs(hundredths));
+  std::string number = hundredths < 0 ? "-" : "";
+  number += std::to_string(size / 100);
+  if (const unsigned long long fraction = size % 100; fraction != 0) {
+    number += '.';
+    number += static_cast<char>('0' + fraction / 10);
+    if (fraction % 10 != 0) number += static_cast<char>('0' + fraction % 10);
+  }
+  return number;
 }
 
 std::string Escaped(std::string_view text) {

@@ -104,5 +104,26 @@ TEST(LiftDiagramTest, WhereTheCamStandsInWords) {
   }
 }
 
+// The table says what the curves say, a row a point, the turn closed by 360 degrees.
+TEST(LiftDiagramTest, TheTableHoldsEveryPointOfEveryCurve) {
+  const LiftTable table = LiftTableOf(EnglishWords());
+  EXPECT_EQ(table.headings, (std::vector<std::string>{"Cam angle in degrees", "Lift setting 1",
+                                                      "Lift setting 2", "Lift setting 3"}));
+  ASSERT_EQ(table.rows.size(), static_cast<size_t>(kPhases) + 1);
+  for (size_t point = 0; point < table.rows.size(); ++point) {
+    SCOPED_TRACE(testing::Message() << "row " << point);
+    ASSERT_EQ(table.rows[point].size(), 4u);
+    EXPECT_EQ(table.rows[point][0], 20 * static_cast<int>(point));
+    for (int setting = 0; setting < kLiftSettings; ++setting) {
+      EXPECT_EQ(table.rows[point][static_cast<size_t>(setting) + 1],
+                LiftCurve(setting)[point].lift);
+    }
+  }
+  // 360 degrees is 0 again.
+  std::vector<int> closing = table.rows.front();
+  closing[0] = 360;
+  EXPECT_EQ(table.rows.back(), closing);
+}
+
 }  // namespace
 }  // namespace valvetrain

@@ -604,6 +604,7 @@ for (const engine of engines) {
         const states = [
           ['as it opens', async () => {}],
           ['with the controls open', () => page.evaluate(() => { document.getElementById('controls').open = true; })],
+          ['with the lift diagram open', () => page.evaluate(() => { document.getElementById('lift-diagram').open = true; })],
           ['once ended', async () => {
             await Press(page, 'Escape');
             await WaitForEnd(page);
@@ -751,6 +752,86 @@ for (const engine of engines) {
         const words = (text) => text.split(/\s+/).filter(Boolean).join(' ');
         assert.ok(rows.length > 5 && rows.every((row) => row.length === 2), JSON.stringify(rows));
         assert.equal(words(rows.flat().join(' ')), words(table));
+        await close();
+      });
+    });
+
+    Group('input', 'the lift diagram', () => {
+      const Diagram = (page) => page.evaluate(() => {
+        const details = document.getElementById('lift-diagram');
+        const svg = details.querySelector('svg');
+        const curves = [...details.querySelectorAll('polyline')].map((curve) => ({
+          setting: Number(curve.dataset.setting), width: Number(curve.getAttribute('stroke-width')),
+          points: curve.getAttribute('points').split(' ').map((point) => point.split(',').map(Number)),
+        }));
+        const line = details.querySelector('#lift-marker line'), ring = details.querySelector('#lift-marker circle');
+        return {
+          open: details.open, title: svg?.querySelector('title')?.textContent,
+          curves,
+          line: line && [Number(line.getAttribute('x1')), Number(line.getAttribute('x2'))],
+          ring: ring && [Number(ring.getAttribute('cx')), Number(ring.getAttribute('cy'))],
+          words: document.getElementById('lift-marker-words').textContent,
+          rows: details.querySelectorAll('#lift-table tbody tr').length,
+        };
+      });
+      // The slot of the picture on the canvas now.
+      const ShownNow = async (page) => (await ShownSlots(page, frames, (await ShownCount(page)) - 1))[0].slot;
+      // Waits until the diagram marks `slot`: its setting's curve the strongest, the ring on that
+      // curve's point of the slot's phase, the line through it, the words naming both.
+      const MarkerAt = (page, slot) => WaitFor(`the marker at slot ${slot}`, async () => {
+        const diagram = await Diagram(page);
+        const curve = diagram.curves.find((c) => c.setting === setting(slot));
+        const strongest = Math.max(...diagram.curves.map((c) => c.width));
+        const [x, y] = curve?.points[phase(slot)] ?? [];
+        const words = `Cam at ${20 * phase(slot)} degrees, `;
+        return curve?.width === strongest && diagram.curves.filter((c) => c.width === strongest).length === 1 &&
+               Math.abs(diagram.ring[0] - x) < 0.01 && Math.abs(diagram.ring[1] - y) < 0.01 &&
+               diagram.line.every((v) => Math.abs(v - x) < 0.01) && diagram.words.startsWith(words) &&
+               diagram.words.includes(`Lift setting ${setting(slot) + 1} of 3`) ? diagram : undefined;
+      });
+
+      test('is closed unless the address asks for it, and F2 opens and closes it from the surface and from inside it', async () => {
+        const { page, close } = await Open();
+        await Shown(page, 2);
+        const closed = await Diagram(page);
+        assert.equal(closed.open, false, 'closed by default');
+        assert.equal(closed.title, 'Lift diagram', 'drawn, with its name, while closed');
+        assert.equal(closed.rows, 19, 'its table: 0 to 360 degrees');
+        await FocusOn(page, '#Picture1');
+        await Press(page, 'F2');
+        await WaitFor('F2 to open it', async () => ((await Diagram(page)).open ? true : undefined));
+        await FocusOn(page, '#lift-diagram > summary');
+        await Press(page, 'F2');
+        await WaitFor('F2 in it to close it', async () => ((await Diagram(page)).open ? undefined : true));
+        // F2 is no key of the program's: the cam runs on at the start pace.
+        assert.equal(await Status(page), kStartSentence);
+        await close();
+
+        const opened = await OpenPage(browser, `${paths.url}?diagram=open`);
+        await Shown(opened.page, 2);
+        assert.equal((await Diagram(opened.page)).open, true, '?diagram=open opens it');
+        await MarkerAt(opened.page, await ShownNow(opened.page));
+        await opened.close();
+      });
+
+      test('the marker follows the picture: steps forward and back, a new lift setting, a run backward', async () => {
+        const { page, close } = await OpenPage(browser, `${paths.url}?diagram=open`);
+        let slot = await StopAtFullPace(page);
+        await MarkerAt(page, slot);
+        for (const keys of [['*'], ['/'], ['/'], ['Space'], ['.'], ['Space']]) {
+          slot = await SlotAfterKeys(page, slot, keys, 'Space');
+          // (The marker key, Space, changed the setting again: the slot on screen is the one to mark.)
+          await PictureSettled(page);
+          slot = await ShownNow(page);
+          await MarkerAt(page, slot);
+        }
+        // A run backward at full pace, then stopped where it is.
+        const from = await ShownCount(page);
+        await Press(page, '-');
+        await Shown(page, 4, from);
+        await Press(page, '*');
+        await PictureSettled(page);
+        await MarkerAt(page, await ShownNow(page));
         await close();
       });
     });
@@ -1108,7 +1189,12 @@ for (const engine of engines) {
             ? [...row.querySelectorAll('kbd')].map((key) => key.textContent) : undefined;
         }));
         assert.deepEqual(first, ['+', ',']);
+        // The lift diagram in German too, its heading the page's, its drawing the program's.
+        assert.deepEqual(await page.evaluate(() => [document.querySelector('#lift-diagram summary').textContent,
+                                                    document.querySelector('#lift-drawing title').textContent]),
+                         ['Hubdiagramm', 'Hubdiagramm']);
         await page.evaluate(() => { document.getElementById('controls').open = true; });
+        await page.evaluate(() => { document.getElementById('lift-diagram').open = true; });
         assert.deepEqual(await AxeViolations(page), []);
         await Press(page, 'Escape');
         await WaitForStatus(page, 'Die Animation ist beendet. Laden Sie die Seite neu, um sie wieder zu starten.');

@@ -142,10 +142,9 @@ LiftDiagramWindow::LiftDiagramWindow(const QWidget& beside, SurfaceInput& input)
   caption_->setAlignment(Qt::AlignCenter);
   caption_->setWordWrap(true);
 
-  QStringList headings{ToQt(AngleAxisName())};
-  for (int setting = 0; setting < kLiftSettings; ++setting) {
-    headings << ToQt(SettingColumnName(setting));
-  }
+  const LiftTable table = LiftTableOf();
+  QStringList headings;
+  for (const std::string& heading : table.headings) headings << ToQt(heading);
   table_->setHorizontalHeaderLabels(headings);
   table_->verticalHeader()->hide();
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -153,15 +152,11 @@ LiftDiagramWindow::LiftDiagramWindow(const QWidget& beside, SurfaceInput& input)
   table_->setSelectionMode(QAbstractItemView::SingleSelection);
   table_->setAccessibleName(ToQt(LiftDiagramTitle()));
   table_->setAccessibleDescription(ToQt(LayOutLiftDiagram().description));
-  for (int row = 0; row <= kPhases; ++row) {
-    const int phase = row % kPhases;
-    auto* angle = new QTableWidgetItem(QString::number(row * kDegreesPerPhase));
-    angle->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    table_->setItem(row, 0, angle);
-    for (int setting = 0; setting < kLiftSettings; ++setting) {
-      auto* lift = new QTableWidgetItem(QString::number(LiftAt(setting, phase).lift));
-      lift->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-      table_->setItem(row, setting + 1, lift);
+  for (size_t row = 0; row < table.rows.size(); ++row) {
+    for (size_t column = 0; column < table.rows[row].size(); ++column) {
+      auto* cell = new QTableWidgetItem(QString::number(table.rows[row][column]));
+      cell->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+      table_->setItem(static_cast<int>(row), static_cast<int>(column), cell);
     }
   }
   // Wide enough at first for every heading in full, in every language; the last column takes

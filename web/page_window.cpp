@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "controller/pass_rules.h"
 #include "frames/picture_pixels.h"
 #include "input/surface_units.h"
 #include "web/page_keys.h"
@@ -77,15 +78,21 @@ void PageWindow::Run() {
   SayEnded(ended.c_str());
 }
 
-void PageWindow::Paint(const FramePicture& picture) { unput_ = &picture; }
+void PageWindow::Paint(const FramePicture& picture) {
+  unput_ = &picture;
+  unput_slot_ = FrameSlot(window_.controller().state());
+}
 
 void PageWindow::Describe(const std::string& sentence) { SayState(sentence.c_str()); }
 
 void PageWindow::PutPicture() {
-  if (unput_ == nullptr) return;
-  WidenPicture(*unput_, 1, pixels_);
-  PutOnSurface(pixels_.data(), FramePicture::kWidth, FramePicture::kHeight);
-  unput_ = nullptr;
+  if (unput_ != nullptr) {
+    WidenPicture(*unput_, 1, pixels_);
+    PutOnSurface(pixels_.data(), FramePicture::kWidth, FramePicture::kHeight);
+    shown_slot_ = unput_slot_;
+    unput_ = nullptr;
+  }
+  if (shown_slot_ >= 0) lift_diagram_.Show(shown_slot_);
 }
 
 void PageWindow::HandleEvents() {

@@ -9,6 +9,7 @@
 #include "controller/animation_window.h"
 #include "controller/browser_clock.h"
 #include "web/browser_timer.h"
+#include "web/page_lift_diagram.h"
 
 // Called by the page's script with the surface's input; positions in the surface's own pixels
 // from its top-left corner (its border included), however large the page shows it.
@@ -66,7 +67,8 @@ class PageWindow final : private WindowToolkit {
   friend void ::valvetrain_surface_double_clicked(void* window, int primary);
   friend int ::valvetrain_key_pressed(void* window, int length);
 
-  // Keeps the picture for the browser's next turn, which puts it on the canvas.
+  // Keeps the picture for the browser's next turn, which puts it on the canvas (and the lift
+  // diagram's marker at it).
   void Paint(const FramePicture& picture) override;
   // Gives the browser a turn if one is due.
   void HandleEvents() override;
@@ -80,6 +82,9 @@ class PageWindow final : private WindowToolkit {
   std::vector<FramePicture> frames_;
   AnimationWindow window_;
   const FramePicture* unput_ = nullptr;
+  int unput_slot_ = -1;  // the slot of the picture kept for the canvas
+  int shown_slot_ = -1;  // the slot of the picture on the canvas
+  PageLiftDiagram lift_diagram_;
   double event_processings_ = 0;
   std::vector<std::uint32_t> pixels_;
   std::array<char, 32> key_{};  // the name of the key pressed, as the page writes it

@@ -66,6 +66,9 @@ var Words = (() => {
     ['#controls thead th:last-child', null, N_('What it does')],
     // TRANSLATORS: below the web page's table of controls. The Tab key moves the keyboard
     // focus from one element of the page to the next.
+    // TRANSLATORS: the web page's heading of the lift diagram (how far the valve opens at each
+    // angle of the cam), opened with a click or F2; the desktop's window has the same title.
+    ['#lift-diagram > summary', null, N_('Lift diagram')],
     ['#keys-where', null, N_('The keys work while the animation has the keyboard focus (a click on it or the Tab key puts it there), or while nothing else on the page has it.')],
   ];
   // TRANSLATORS: what the web page says when the browser cannot run its program.

@@ -235,7 +235,7 @@ const kKeys = {
   Space: '\uE00D', Escape: '\uE00C', Enter: '\uE007', Tab: '\uE004', Backspace: '\uE003',
   Shift: '\uE008', Control: '\uE009', Alt: '\uE00A', Meta: '\uE03D',
   ArrowLeft: '\uE012', ArrowUp: '\uE013', ArrowRight: '\uE014', ArrowDown: '\uE015',
-  Home: '\uE011', End: '\uE010', PageUp: '\uE00E', PageDown: '\uE00F',
+  Home: '\uE011', End: '\uE010', PageUp: '\uE00E', PageDown: '\uE00F', F2: '\uE032',
 };
 const Key = (name) => {
   const code = kKeys[name] ?? (name.length === 1 ? name : undefined);

@@ -1,0 +1,12 @@
+import { chromium } from 'playwright-core';
+const b = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox'] });
+const p = await b.newPage({ viewport: { width: 800, height: 1400 } });
+p.on('console', (m) => console.log('console:', m.text()));
+await p.goto('file:///tmp/web-new/valvetrain.html?diagram=open&lang=' + (process.argv[2] ?? 'en'));
+await p.waitForTimeout(1500);
+await p.evaluate(() => { const d = Module.page.liftDiagram; const m = d.mark; d.mark = (...a) => { console.log('mark', JSON.stringify(a)); m(...a); }; });
+await p.keyboard.press('Space');
+await p.waitForTimeout(1500);
+console.log(await p.evaluate(() => document.getElementById('lift-marker-words').textContent));
+await p.screenshot({ path: '/tmp/page-diagram.png', fullPage: true });
+await b.close();
