@@ -73,8 +73,14 @@ TEST(LanguageTest, TheEnvironmentChoosesTheLanguageAsForGnuPrograms) {
        {"LANG=C.UTF-8", "LC_MESSAGES=es_ES.UTF-8"},
        "uso: valvetrain [--lift-diagram] [--help | --version]"},
       {"LANGUAGE's first language that has a catalog",
-       {"LANG=C.UTF-8", "LANGUAGE=pt_BR:ja:de"},
+       {"LANG=C.UTF-8", "LANGUAGE=nl:ja:de"},
        "使い方：valvetrain [--lift-diagram] [--help | --version]"},
+      {"a language with its region",
+       {"LANG=pt_BR.UTF-8"},
+       "uso: valvetrain [--lift-diagram] [--help | --version]"},
+      {"LANGUAGE's language without its region",
+       {"LANG=C.UTF-8", "LANGUAGE=ko_KR"},
+       "사용법: valvetrain [--lift-diagram] [--help | --version]"},
       {"LANGUAGE before a LANG that was never generated",
        {"LANG=zh_CN.UTF-8", "LANGUAGE=ar"},
        "الاستخدام: valvetrain [--lift-diagram] [--help | --version]"},
@@ -83,7 +89,7 @@ TEST(LanguageTest, TheEnvironmentChoosesTheLanguageAsForGnuPrograms) {
        "用法：valvetrain [--lift-diagram] [--help | --version]"},
       {"the C locale ignores LANGUAGE", {"LANG=C", "LANGUAGE=de"}, english},
       {"LC_ALL=C wins over LANG", {"LANG=de_DE.UTF-8", "LC_ALL=C"}, english},
-      {"a language without a catalog", {"LANG=pt_BR.UTF-8"}, english},
+      {"a language without a catalog", {"LANG=nl_NL.UTF-8"}, english},
       {"nothing set", {}, english},
   };
   for (const auto& c : cases) {
@@ -91,8 +97,9 @@ TEST(LanguageTest, TheEnvironmentChoosesTheLanguageAsForGnuPrograms) {
   }
 }
 
-// Each language's --help: within 80 columns (a Chinese or Japanese character takes two), and
-// another text than the English one.
+// Each language's --help: within 80 columns (a Chinese, Japanese or Korean character takes two,
+// a Devanagari vowel sign above or below its letter none), and another text than the English
+// one.
 TEST(LanguageTest, HelpInEachLanguageFitsEightyColumns) {
   const std::string english = Help({"LANG=C.UTF-8"});
   ASSERT_FALSE(Languages().empty());

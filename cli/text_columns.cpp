@@ -11,15 +11,35 @@ struct Range {
 };
 
 constexpr Range kWide[] = {
-    {0x1100, 0x115F}, {0x2E80, 0x303E},   {0x3041, 0x33FF},   {0x3400, 0x4DBF}, {0x4E00, 0x9FFF},
-    {0xA000, 0xA4CF}, {0xAC00, 0xD7A3},   {0xF900, 0xFAFF},   {0xFE30, 0xFE4F}, {0xFF00, 0xFF60},
-    {0xFFE0, 0xFFE6}, {0x20000, 0x2FFFD}, {0x30000, 0x3FFFD},
+    {0x1100, 0x115F}, {0x2E80, 0x303E}, {0x3041, 0x33FF},   {0x3400, 0x4DBF},   {0x4E00, 0x9FFF},
+    {0xA000, 0xA4CF}, {0xA960, 0xA97F}, {0xAC00, 0xD7A3},   {0xF900, 0xFAFF},   {0xFE30, 0xFE4F},
+    {0xFF00, 0xFF60}, {0xFFE0, 0xFFE6}, {0x20000, 0x2FFFD}, {0x30000, 0x3FFFD},
 };
 
+// Combining marks (Latin, Cyrillic, Hebrew, Arabic, Devanagari's vowel signs above and below,
+// its virama and nukta, kana's voicing marks), Hangul's vowels and final consonants that join
+// the syllable's first consonant, and the joiners and other invisible characters: none take a
+// column of their own, as the C library's wcwidth() counts them.
 constexpr Range kZeroWidth[] = {
     {0x0300, 0x036F}, {0x0483, 0x0489}, {0x0591, 0x05BD}, {0x0610, 0x061A}, {0x064B, 0x065F},
     {0x0670, 0x0670}, {0x06D6, 0x06DC}, {0x06DF, 0x06E4}, {0x06E7, 0x06E8}, {0x06EA, 0x06ED},
-    {0x200B, 0x200F}, {0x202A, 0x202E}, {0x2060, 0x2064}, {0xFE00, 0xFE0F}, {0xFEFF, 0xFEFF},
+    {0x08CA, 0x08E1}, {0x08E3, 0x0902}, {0x093A, 0x093A}, {0x093C, 0x093C}, {0x0941, 0x0948},
+    {0x094D, 0x094D}, {0x0951, 0x0957}, {0x0962, 0x0963}, {0x1160, 0x11FF}, {0x1AB0, 0x1AFF},
+    {0x1DC0, 0x1DFF}, {0x200B, 0x200F}, {0x202A, 0x202E}, {0x2060, 0x2064}, {0x20D0, 0x20FF},
+    {0x302A, 0x302D}, {0x3099, 0x309A}, {0xD7B0, 0xD7FF}, {0xFE00, 0xFE0F}, {0xFE20, 0xFE2F},
+    {0xFEFF, 0xFEFF},
+};
+
+// Devanagari's vowel signs beside the letter: a column each, but no more a character of their
+// own than the marks above.
+constexpr Range kSpacingMarks[] = {
+    {0x0903, 0x0903}, {0x093B, 0x093B}, {0x093E, 0x0940}, {0x0949, 0x094C}, {0x094E, 0x094F},
+};
+
+// Hangul: wide, but Korean puts spaces between its words, and a particle after a word in Latin
+// letters ("F2를") belongs to it.
+constexpr Range kHangul[] = {
+    {0x1100, 0x11FF}, {0x3131, 0x318E}, {0xA960, 0xA97F}, {0xAC00, 0xD7A3}, {0xD7B0, 0xD7FF},
 };
 
 bool In(char32_t c, const auto& ranges) {
@@ -58,9 +78,16 @@ char32_t Decode(std::string_view text, std::size_t at, std::size_t& length) {
   return c;
 }
 
+// Whether a line may break between two characters without a space: beside a Chinese or Japanese
+// character, never inside one character as the reader sees it (before a mark or after a
+// joiner), nor in a Korean word.
 bool MayBreakBetween(char32_t before, char32_t after) {
-  const bool wide = ColumnsOf(before) == 2 || ColumnsOf(after) == 2;
-  return wide && kClosing.find(after) == std::u32string_view::npos &&
+  if (ColumnsOf(after) == 0 || In(after, kSpacingMarks) || before == U'\u200D') return false;
+  const auto written_without_spaces = [](char32_t c) {
+    return ColumnsOf(c) == 2 && !In(c, kHangul);
+  };
+  return (written_without_spaces(before) || written_without_spaces(after)) &&
+         kClosing.find(after) == std::u32string_view::npos &&
          kOpening.find(before) == std::u32string_view::npos;
 }
 

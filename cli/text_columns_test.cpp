@@ -22,6 +22,14 @@ TEST(TextColumnsTest, ColumnsAsATerminalShowsThem) {
       {"كامة", 4},
       {"صمامًا", 5},  // the tanween is a mark over the letter before it
       {"levée\u00a0:", 7},
+      {"캠이 회전", 9},
+      // 한글 spelt letter by letter: a syllable's first consonant takes the two columns
+      {"\u1112\u1161\u11ab\u1100\u1173\u11af", 4},
+      // a vowel sign beside its letter takes a column; the virama and a sign above, none
+      {"स्पेसबार", 6},
+      {"वाल्व लिफ्ट", 9},
+      {"कैम", 2},
+      {"か\u3099", 2},  // が from か and its voicing mark
       {"⟦quit⟧", 6},
       {"\xff\xfe", 2},  // not UTF-8: a column a byte
   };
@@ -54,6 +62,25 @@ TEST(TextColumnsTest, WrapsAtSpacesAndBetweenEastAsianCharacters) {
        {"カムの位置を", "1 つ戻して停", "止"}},
       {"a no-break space holds", "levée\u00a0: 0, 1", 8, 0, 0, {"levée\u00a0:", "0, 1"}},
       {"right to left, by its spaces", "كامة تدور وتضغط", 9, 0, 0, {"كامة تدور", "وتضغط"}},
+      {"Korean only at spaces, a word whole",
+       "리프트 설정 변경",
+       10,
+       0,
+       0,
+       {"리프트", "설정 변경"}},
+      {"a Korean particle stays with the Latin word before it",
+       "--lift-diagram을 지정하면",
+       15,
+       0,
+       0,
+       {"--lift-diagram을", "지정하면"}},
+      {"Hindi measured without its marks", "वाल्व लिफ्ट सेटिंग", 9, 0, 0, {"वाल्व लिफ्ट", "सेटिंग"}},
+      {"a mark stays with its letter on an overfull line",
+       "カか\u3099",
+       1,
+       0,
+       0,
+       {"カ", "か\u3099"}},
       {"nothing", "", 80, 0, 0, {""}},
   };
   for (const auto& c : cases) {

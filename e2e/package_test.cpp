@@ -77,7 +77,8 @@ TEST_F(PackageTest, HoldsTheProgramTheDesktopEntryIconsAndMetadata) {
     EXPECT_TRUE(fs::exists(root_ / file)) << file;
   }
   // Every language's catalog, and not the build's test language.
-  for (const char* language : {"ar", "de", "es", "fr", "ja", "zh_CN"}) {
+  for (const char* language :
+       {"ar", "de", "es", "fr", "hi", "it", "ja", "ko", "pt_BR", "ru", "tr", "zh_CN"}) {
     const fs::path catalog = fs::path("usr/share/locale") / language / "LC_MESSAGES/valvetrain.mo";
     EXPECT_TRUE(fs::exists(root_ / catalog)) << catalog;
   }

@@ -1225,7 +1225,15 @@ for (const engine of engines) {
 
       test('?lang= chooses the language, else the first of the browser\'s languages the page speaks', async () => {
         const cases = [
-          [['pt-BR', 'es-MX', 'de'], '', 'es'],
+          [['nl-NL', 'es-MX', 'de'], '', 'es'],
+          [['pt-BR', 'es'], '', 'pt-BR'],
+          [['pt'], '', 'pt-BR'],
+          [['pt-PT', 'es'], '', 'es'],
+          [['ko-KR'], '', 'ko'],
+          [['hi-IN'], '', 'hi'],
+          [['ru-RU'], '', 'ru'],
+          [['tr'], '', 'tr'],
+          [['it-CH'], '', 'it'],
           [['en-US', 'de'], '', 'en'],
           [['de'], '?lang=fr', 'fr'],
           [['de'], '?lang=en', 'en'],

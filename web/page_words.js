@@ -16,9 +16,10 @@ var Words = (() => {
   const kProgramCatalogs = '@VALVETRAIN_PROGRAM_CATALOGS@';
 
   // The catalog a language tag (BCP 47, or a locale name as "de_DE") takes: the one of its
-  // language and region ("pt-BR": pt_BR), or of its language alone ("de-AT": de); Chinese in
-  // simplified characters (zh-CN, zh-SG, zh-Hans) takes zh_CN, in traditional ones none. 'en' for
-  // English, which every page speaks.
+  // language and region ("pt-BR": pt_BR), or of its language alone ("de-AT": de); a language
+  // named without a region whose only catalog is a region's takes that one ("pt": pt_BR, but
+  // "pt-PT" none); Chinese in simplified characters (zh-CN, zh-SG, zh-Hans) takes zh_CN, in
+  // traditional ones none. 'en' for English, which every page speaks.
   function CatalogOf(tag) {
     const [language = '', ...rest] = tag.trim().replace(/_/g, '-').split('-');
     const lower = language.toLowerCase();
@@ -31,7 +32,10 @@ var Words = (() => {
     const region = subtags.find((part) => /^[a-z]{2}$|^[0-9]{3}$/.test(part));
     const regional = region && `${lower}_${region.toUpperCase()}`;
     if (regional && kCatalogs.languages[regional]) return regional;
-    return kCatalogs.languages[lower] ? lower : undefined;
+    if (kCatalogs.languages[lower]) return lower;
+    if (region) return undefined;
+    const regions = Object.keys(kCatalogs.languages).filter((name) => name.startsWith(`${lower}_`));
+    return regions.length === 1 ? regions[0] : undefined;
   }
 
   const asked = new URLSearchParams(location.search).get('lang');
