@@ -41,6 +41,8 @@ ENGINE_NAMES = {'chromium': 'Chromium', 'firefox': 'Firefox', 'webkit': 'WebKit'
 START_PACE_K = 1000000  # one picture a second
 SLOWEST_POINTER_K = 16156  # the slowest pace the pointer sets, about 62 pictures a second
 
+LOWEST_PACE = 0.25  # the pace plot's lowest ratio to the due pace; those below sit on the axis
+
 SESSION_PACE = re.compile(r'^passes per second, k=(\d+), (.+)$')
 PAUSE_RATIO = re.compile(r'^pause k=(\d+) / \(k\+1\) us$')
 BAND = re.compile(r'^\s*([\d.]+)\s*\.\.\s*([\d.]+)\s*$')
@@ -90,7 +92,8 @@ def ThisMachine():
         return ''
     cores = sum(1 for line in lines if re.match(r'processor\s*:', line))
     models = [line.split(':', 1)[1].strip() for line in lines if re.match(r'model name\s*:', line)]
-    return ', '.join(p for p in (f'{cores} cores' if cores else '', models[0] if models else '') if p)
+    parts = (f'{cores} cores' if cores else '', models[0] if models else '')
+    return ', '.join(p for p in parts if p)
 
 
 def RunOf(figures):
@@ -236,20 +239,22 @@ def PacePlot(bench, page, out, run_line):
         return None
     ratios = [r for _, _, _, found in series for _, r in found]
     ks = [k for _, _, _, found in series for k, _ in found]
-    # The axis shows the goals' bands whole and every ratio above 0.8; lower ones (the desktop
-    # window at small k, where the pass's own work outweighs the pause) sit on the axis's floor
-    # as a downward triangle with their value beside it.
-    bottom = min([0.8] + [lo for *_, lo, _ in bands])
-    bottom = max(bottom, math.floor((min(ratios) - 0.01) * 50) / 50)
+    # The axis shows the goals' bands whole and every ratio down to a quarter of the due pace;
+    # lower ones (the desktop window at small k on a busy machine, where the pass's own work
+    # outweighs the pause) sit on the axis's floor as a downward triangle with their value.
+    shown = [r for r in ratios if r >= LOWEST_PACE]
+    bottom = min([0.9] + [lo for *_, lo, _ in bands] +
+                 [math.floor((min(shown) - 0.02) * 20) / 20] if shown else [0.9])
+    bottom = max(bottom, LOWEST_PACE)
     top = max([1.03] + [hi + 0.01 for *_, hi in bands] + [r + 0.01 for r in ratios])
     blocks, plots = [], []
     band_colours = Colours(['#8c8c8c', '#ffaa00'])
     for i, (title, k0, k1, lo, hi) in enumerate(bands):
         blocks.append(Block(f'band{i}', [(k0, lo, hi), (k1, lo, hi)]))
-        plots.append(f"$band{i} using 1:2:3 with filledcurves fs transparent solid 0.15 noborder "
+        plots.append(f"$band{i} using 1:2:3 with filledcurves fs transparent solid 0.3 noborder "
                      f"lc rgb '{next(band_colours)}' title {Quoted(title)}")
     plots.append(f"1 with lines lc rgb '#888888' dt 2 lw 1 title 'due: k + 1 µs a pass'")
-    n = len(series)
+    n, below = len(series), 0
     for i, (title, colour, point, found) in enumerate(series):
         # Each series a little beside the others, so points at one k do not hide each other.
         dodge = 10 ** (0.025 * (i - (n - 1) / 2))
@@ -258,15 +263,20 @@ def PacePlot(bench, page, out, run_line):
         plots.append(f'$pace{i} using 1:($2 >= {bottom} ? $2 : NaN) with linespoints {style} '
                      f'lw 1.2 title {Quoted(title)}')
         if any(r < bottom for _, r in found):
+            # The values of each series on a line of their own, above the others'.
             plots.append(f'$pace{i} using 1:($2 < {bottom} ? {bottom} : NaN) with points '
                          f"lc rgb '{colour}' pt 11 ps 1.2 notitle")
             plots.append(f'$pace{i} using 1:($2 < {bottom} ? {bottom} : NaN):(sprintf("%.2f", $2)) '
-                         f"with labels left offset 0.8,0.6 font ',9' tc rgb '{colour}' notitle")
+                         f"with labels left offset 0.6,{0.7 + 0.9 * below} font ',9' "
+                         f"tc rgb '{colour}' notitle")
+            below += 1
+    # The key below the plot in two columns (gnuplot leaves out what does not fit).
+    rows = math.ceil((len(bands) + 1 + n) / 2)
     return '\n'.join(blocks + [
-        *Preamble(860, 640, 'pace', out, 'The pace against the due pace, k + 1 µs a pass',
-                  run_line),
-        'set logscale x', 'set grid',
-        'set bmargin 10', 'set key at screen 0.5,0.01 center bottom vertical maxrows 5 Left reverse samplen 2',
+        *Preamble(860, 600 + 17 * rows, 'pace', out,
+                  'The pace against the due pace, k + 1 µs a pass', run_line),
+        'set logscale x', 'set grid', f'set bmargin {rows + 5}',
+        f'set key at screen 0.5,0.01 center bottom vertical maxrows {rows} Left reverse samplen 2',
         f'set xrange [{min(ks) / 1.6}:{max(ks) * 1.6}]', f'set yrange [{bottom}:{top}]',
         'set format x "%.0f"', 'set xtics (100, 1000, 4000, 16156, 100000, 1000000)',
         'set xlabel "pause count k (logarithmic)"',
@@ -320,7 +330,8 @@ def CpuPanels(bench, page):
             d = First(mine, lambda d: d['figure'] == 'CPU share' and d.get('k') == k)
             if not d:
                 continue
-            f = First(mine, lambda d: d['figure'] == f'CPU share, canvas with a new picture {floor}')
+            bare = f'CPU share, canvas with a new picture {floor}'
+            f = First(mine, lambda d: d['figure'] == bare)
             panel.append((Title(engine), colour, d['value'], f['value'] if f else None,
                           Goal(d, idle['value'] if idle else None,
                                desktop_slow['value'] if desktop_slow else None)))
@@ -427,7 +438,8 @@ def FirstPaintPlot(page, out, run_line):
     plots += labels  # over the goal's line
     for i, e in enumerate(engines):
         tics.append(f'{Quoted(Title(e))} {i * width + (len(PAINTS) - 1) / 2}')
-    top = max([v for (e, f), v in value.items() if e in engines and f.startswith('first contentful')]
+    top = max([v for (e, f), v in value.items()
+               if e in engines and f.startswith('first contentful')]
               + [g for _, g, _ in goals])
     return '\n'.join(blocks + [
         *Preamble(760, 540, 'first_paint', out,

@@ -142,9 +142,7 @@ class PlotBenchTest(unittest.TestCase):
                              'desktop window, Xvfb beside the page',
                              'desktop, the pause alone (offscreen)',
                              "goal, the page: a pass 0.99 .. 1.02 x (k + 1) µs",
-                             'goal, the pause alone: 0.99 .. 1.01 x (k + 1) µs',
-                             # the desktop at k = 100, below the axis, written beside it
-                             '0.43'],
+                             'goal, the pause alone: 0.99 .. 1.01 x (k + 1) µs'],
                 'first-paint.svg': ['Chromium', 'Firefox', 'the page',
                                     'a page of one picture (the floor)',
                                     'goal: a page of one picture + 20 ms'],
@@ -154,6 +152,12 @@ class PlotBenchTest(unittest.TestCase):
                 'pace.svg': ['Chromium, the page', 'Firefox, the page', 'WebKit, the page'],
                 'first-paint.svg': ['Chromium', 'Firefox', 'WebKit'],
                 'cpu-share.svg': ['Chromium', 'Firefox', 'WebKit'],
+            }, {}),
+            ('the desktop far below its due pace at k = 100, as on a busy machine',
+             [{**d, 'value': 100} if d.get('program') == 'desktop' and d.get('k') == 100 else d
+              for d in page], {
+                # below the axis, on it with its value: 100 passes a second of the due 9,901
+                'pace.svg': ['desktop window, Xvfb beside the page', '0.01'],
             }, {}),
             ('no reached k, as when the page reported no pointer position',
              [{**d, 'k_reached': None} if 'k_reached' in d else d for d in page], {
@@ -256,8 +260,9 @@ class PlotBenchTest(unittest.TestCase):
                 for name, (bars, floors, goals) in expected.items():
                     panel = panels[name]
                     floors = [v for v in floors if v > 0]  # a share of 0 has its value, no bar
-                    self.assertEqual(panel['slanted'], 0, f'{what}, panel {name}: a line joins values')
-                    self.assertEqual([len(panel['bars']), len(panel['floors']), len(panel['goals'])],
+                    self.assertEqual(panel['slanted'], 0,
+                                     f'{what}, panel {name}: a line joins values')
+                    self.assertEqual([len(panel[kind]) for kind in ('bars', 'floors', 'goals')],
                                      [len(bars), len(floors), len(goals)],
                                      f'{what}, panel {name}: bars, floors, goals')
                     # One scale for the panel: pixels per share of a core, from its bars.
