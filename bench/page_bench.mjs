@@ -6,16 +6,18 @@
 // server but WebKit's own). The figures also go to VALVETRAIN_PAGE_JSON (build/page_bench.json
 // beside VALVETRAIN_BIN's build by default), one object each: figure, value, unit, goal, met,
 // and where they apply program ("page" or "desktop"), engine, k (the pause count asked for) and
-// k_reached; bench/plot_bench.py draws them.
+// k_reached; bench/plot_bench.py draws them. The first object, figure "run", tells when and where
+// the figures were taken: date, cores, cpu, load_start and load_end (1-minute load averages) and
+// versions (node and each engine run).
 // The desktop: `valvetrain-bench --benchmark_filter=BM_PassAt` on Qt's xcb platform for its
 // passes a second, and the program itself for its CPU share at the slowest pointer pace.
 import { execFileSync, spawn } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { cpus, loadavg, tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 
-import { kEngines, LaunchBrowser, OpenPage } from '../testing/browsers/browser.mjs';
+import { kChromium, kEngines, kFirefox, LaunchBrowser, OpenPage } from '../testing/browsers/browser.mjs';
 import { kPageBudgetKB } from '../testing/browsers/page_budget.mjs';
 import { Descendants } from '../testing/browsers/processes.mjs';
 
@@ -38,6 +40,26 @@ const row = (figure, value, goal = '', met = undefined, data = undefined) => {
   rows.push([figure, value, goal, met === undefined ? '' : met ? 'met' : 'missed']);
   if (data) figures.push({ ...data, goal, met: met ?? null });
 };
+// When and where this run is, for the JSON file's "run" object and the plots' titles.
+const run = { date: new Date().toISOString(), cores: cpus().length, cpu: cpus()[0]?.model.trim() ?? '',
+              load_start: loadavg()[0] };
+// The version of each engine run and of Node, as the programs tell it (null where one cannot).
+function Versions() {
+  const Asked = (command, args, pattern) => {
+    try {
+      return execFileSync(command, args, { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'], timeout: 30000 })
+        .match(pattern)?.[1] ?? null;
+    } catch {
+      return null;
+    }
+  };
+  const ask = {
+    chromium: () => Asked(kChromium, ['--version'], /Chromium ([\d.]+)/),
+    firefox: () => Asked(kFirefox, ['--version'], /Firefox ([\w.]+)/),
+    webkit: () => Asked('dpkg-query', ['-W', '-f=${Version}', 'libwebkit2gtk-4.1-0'], /^([\d.]+)/),
+  };
+  return { node: process.versions.node, ...Object.fromEntries(engines.map((e) => [e, ask[e]?.() ?? null])) };
+}
 const fixed = (v, digits = 0) => v.toLocaleString('en-US', { minimumFractionDigits: digits, maximumFractionDigits: digits });
 
 // The pause counts measured, each with the point of the surface's inner area (in its pixels)
@@ -342,5 +364,7 @@ const line = (r) => `| ${r.map((cell, c) => cell.padEnd(widths[c])).join(' | ')}
 console.log(line(['Figure', 'Value', 'Goal', '']));
 console.log(line(widths.map((w) => '-'.repeat(w))));
 for (const r of rows) console.log(line(r));
-writeFileSync(jsonPath, `${JSON.stringify(figures, null, 1)}\n`);
+const runRecord = { figure: 'run', value: null, unit: '', goal: '', met: null, ...run, load_end: loadavg()[0],
+                    versions: Versions() };
+writeFileSync(jsonPath, `${JSON.stringify([runRecord, ...figures], null, 1)}\n`);
 console.log(`\nwritten to ${jsonPath}`);

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -185,6 +186,61 @@ std::string Fixed(double value, int decimals) {
   return text;
 }
 
+// A JSON string of `text`: quotes, backslashes and control characters escaped.
+std::string JsonString(const std::string& text) {
+  std::string out = "\"";
+  for (const char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      out += ' ';
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+// The 1-minute load average, or null in JSON when the system does not tell it.
+std::string LoadAverage() {
+  double load = 0;
+  return getloadavg(&load, 1) == 1 ? Fixed(load, 2) : "null";
+}
+
+// The processor's model as /proc/cpuinfo names it ("model name"), or "" where it does not.
+std::string CpuModel() {
+  std::ifstream cpuinfo("/proc/cpuinfo");
+  for (std::string line; std::getline(cpuinfo, line);) {
+    if (line.rfind("model name", 0) != 0) continue;
+    const auto colon = line.find(':');
+    if (colon == std::string::npos) break;
+    const auto start = line.find_first_not_of(" \t", colon + 1);
+    return start == std::string::npos ? "" : line.substr(start);
+  }
+  return "";
+}
+
+// When and where the figures were taken: the JSON file's first object (figure "run"), which
+// bench/plot_bench.py puts in its plots' titles. `load_start` is read as the run starts.
+std::string RunRecord(const std::string& date, const std::string& load_start) {
+  return "{\"figure\": \"run\", \"value\": null, \"unit\": \"\", \"goal\": \"\", \"met\": null, "
+         "\"date\": " + JsonString(date) + ", \"cores\": " +
+         std::to_string(sysconf(_SC_NPROCESSORS_ONLN)) + ", \"cpu\": " + JsonString(CpuModel()) +
+         ", \"load_start\": " + load_start + ", \"load_end\": " + LoadAverage() +
+         ", \"versions\": {\"qt\": " + JsonString(qVersion()) + "}}";
+}
+
+// The time now in UTC, as ISO 8601 with seconds.
+std::string UtcNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+  return text;
+}
+
 std::string ProgramFolder() {
   std::error_code error;
   return std::filesystem::read_symlink("/proc/self/exe", error).parent_path().string();
@@ -197,6 +253,8 @@ using valvetrain::Median;
 using valvetrain::StartupComparison;
 
 int main(int argc, char** argv) {
+  const std::string run_date = UtcNow();
+  const std::string run_load = LoadAverage();
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   // Our own options: --startup-runs=N (0 skips the start-up comparison and the idle cost),
   // --pause-lateness (1,000 pauses of 10 ms), --sessions (passes per second on X11 and on
@@ -376,7 +434,7 @@ int main(int argc, char** argv) {
   }
   if (!json_path.empty()) {
     std::ofstream json(json_path);
-    json << "[\n";
+    json << "[\n  " << RunRecord(run_date, run_load) << (goals.empty() ? "" : ",") << "\n";
     for (size_t i = 0; i < goals.size(); ++i) {
       const Goal& g = goals[i];
       json << "  {\"figure\": \"" << g.figure << "\", \"value\": " << Fixed(g.value, 4)
