@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "view/caption_bar.h"
+
 namespace valvetrain {
 
 class FloorWindow::Surface final : public QFrame {
@@ -33,9 +35,15 @@ class FloorWindow::Surface final : public QFrame {
   int shown_ = 0;
 };
 
-FloorWindow::FloorWindow() : surface_(new Surface(this)) {
+FloorWindow::FloorWindow(bool caption_bar) : surface_(new Surface(this)) {
   setWindowTitle(QString::fromLatin1(kFloorCaption));
-  setFixedSize(204, 402);
+  const int top = caption_bar ? CaptionBar::kHeight : 0;
+  if (caption_bar) {
+    setWindowFlag(Qt::FramelessWindowHint);
+    new CaptionBar(this);
+    surface_->move(0, top);
+  }
+  setFixedSize(204, 402 + top);
 }
 
 QImage FloorWindow::Picture(int which) {

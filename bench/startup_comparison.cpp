@@ -45,10 +45,11 @@ ChildProcess StartUntilPicture(DisplaySession& session, const std::vector<std::s
   return process;
 }
 
-void Measure(DisplaySession& session, const std::string& path, const std::string& caption,
-             const PictureTest& shows_picture, StartupFigures& figures) {
+void Measure(DisplaySession& session, const std::vector<std::string>& argv,
+             const std::string& caption, const PictureTest& shows_picture,
+             StartupFigures& figures) {
   const auto start = Clock::now();
-  ChildProcess process = StartUntilPicture(session, {path}, caption, shows_picture);
+  ChildProcess process = StartUntilPicture(session, argv, caption, shows_picture);
   figures.first_picture_ms.push_back(
       std::chrono::duration<double, std::milli>(Clock::now() - start).count());
   std::this_thread::sleep_until(start + std::chrono::seconds(2));
@@ -73,6 +74,14 @@ double CpuShare(DisplaySession& session, const std::vector<std::string>& argv,
 struct PictureTests {
   PictureTest program, floor;
 };
+
+// The floor program as it compares with the program in a session of `kind`: with a caption
+// strip of its own wherever the program draws one (all but sway, whose title bars have no
+// buttons to take away).
+std::vector<std::string> FloorArguments(const std::string& floor, harness::SessionKind kind) {
+  if (kind == harness::SessionKind::kSway) return {floor};
+  return {floor, "--caption-bar"};
+}
 
 PictureTests MakePictureTests() {
   auto frames = std::make_shared<std::vector<FramePicture>>(DrawFrameSet());
@@ -114,8 +123,9 @@ StartupComparison CompareStartup(const std::string& program, const std::string& 
   const auto session = harness::StartSession(harness::SessionKind::kX11);
   StartupComparison result;
   for (int run = 0; run < runs; ++run) {
-    Measure(*session, program, kProgramCaption, tests.program, result.program);
-    Measure(*session, floor, kFloorCaption, tests.floor, result.floor);
+    Measure(*session, {program}, kProgramCaption, tests.program, result.program);
+    Measure(*session, FloorArguments(floor, harness::SessionKind::kX11), kFloorCaption, tests.floor,
+            result.floor);
   }
   return result;
 }
@@ -126,7 +136,9 @@ IdleShares CompareIdleCost(const std::string& program, const std::string& floor,
   const auto session = harness::StartSession(kind);
   IdleShares shares;
   shares.program = CpuShare(*session, {program}, kProgramCaption, tests.program, seconds);
-  shares.floor = CpuShare(*session, {floor, "--idle"}, kFloorCaption, tests.floor, seconds);
+  std::vector<std::string> idle_floor = FloorArguments(floor, kind);
+  idle_floor.push_back("--idle");
+  shares.floor = CpuShare(*session, idle_floor, kFloorCaption, tests.floor, seconds);
   return shares;
 }
 
