@@ -311,9 +311,11 @@ async function Page(engine, desktop) {
 
     session = await OpenPage(browser, url, { pictures: false });
     await session.page.waitForFunction(() => window.shownPictures.length >= 2);
+    const closed = {};
     for (const k of kPaces) {
       const { k: got, rate } = await PassesAt(session, SpotFor(k));
       const ratio = 1e6 / rate / (Math.max(Math.floor(got), 0) + 1);
+      closed[k] = { rate, ratio };
       const desk = desktop[k];
       const goal = k >= 1000 ? '0.99 .. 1.02' : k === 0 ? '>= desktop' : '';
       const met = k >= 1000 ? ratio >= 0.99 && ratio <= 1.02 : k === 0 ? rate >= desk : undefined;
@@ -331,6 +333,32 @@ async function Page(engine, desktop) {
         '<= 2 x desktop', slow <= 2 * desktop.cpu, share('CPU share', slow, 16156));
     row(`${engine}:   the same for a canvas with a new picture every frame`, `${fixed(bare, 3)}`, '', undefined,
         share('CPU share, canvas with a new picture every frame', bare));
+
+    // The lift diagram open (in Chromium): the marker follows the pictures without costing the
+    // pace, against the figures above with it closed.
+    if (engine === 'chromium') {
+      const diagram = `${url}?diagram=open`;
+      session = await OpenPage(browser, diagram, { pictures: false });
+      await session.page.waitForFunction(() => window.shownPictures.length >= 2);
+      const openStart = await CpuShare(Processes);
+      await session.close();
+      row(`${engine}: CPU share at the start pace, lift diagram open`, `${fixed(openStart, 3)} (closed ${fixed(start, 3)})`,
+          '<= 1.3 x closed', openStart <= 1.3 * Math.max(start, 0.005),
+          share('CPU share, lift diagram open', openStart, 1000000));
+      session = await OpenPage(browser, diagram, { pictures: false });
+      await session.page.waitForFunction(() => window.shownPictures.length >= 2);
+      for (const k of [1000, 16156, 0].filter((pace) => closed[pace])) {
+        const { k: got, rate } = await PassesAt(session, SpotFor(k));
+        const ratio = 1e6 / rate / (Math.max(Math.floor(got), 0) + 1);
+        const [value, goal, met] = k === 0
+          ? [rate / closed[k].rate, '>= 0.95 x closed', rate >= 0.95 * closed[k].rate]
+          : [ratio / closed[k].ratio, 'within 1 % of closed', Math.abs(ratio / closed[k].ratio - 1) <= 0.01];
+        row(`${engine}: lift diagram open, k = ${fixed(k)}: ${k === 0 ? 'passes a second' : 'pass / (k+1) us'} over closed`,
+            `${fixed(value, 3)} (${fixed(rate)} /s)`, goal, met,
+            { figure: 'passes per second, lift diagram open', value: rate, unit: '/s', program: 'page', engine, k, k_reached: got });
+      }
+      await session.close();
+    }
   } finally {
     await browser.close();
   }

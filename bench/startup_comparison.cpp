@@ -136,6 +136,8 @@ IdleShares CompareIdleCost(const std::string& program, const std::string& floor,
   const auto session = harness::StartSession(kind);
   IdleShares shares;
   shares.program = CpuShare(*session, {program}, kProgramCaption, tests.program, seconds);
+  shares.program_with_lift_diagram =
+      CpuShare(*session, {program, "--lift-diagram"}, kProgramCaption, tests.program, seconds);
   std::vector<std::string> idle_floor = FloorArguments(floor, kind);
   idle_floor.push_back("--idle");
   shares.floor = CpuShare(*session, idle_floor, kFloorCaption, tests.floor, seconds);

@@ -26,12 +26,13 @@ struct StartupComparison {
 // of the floor's two pictures, filling the surface's inner area.
 StartupComparison CompareStartup(const std::string& program, const std::string& floor, int runs);
 
-// The share of one core that `program` (at its start pace, no input) and `floor` (started with
-// --idle: its window shown, nothing to do) use over `seconds` once their first picture is on
-// screen, from the process's CPU time in /proc; in a session of `kind` (by default X11: Xvfb
-// with openbox).
+// The share of one core that `program` (at its start pace, no input; and again started with
+// --lift-diagram, its lift diagram open beside it) and `floor` (started with --idle: its window
+// shown, nothing to do) use over `seconds` once their first picture is on screen, from the
+// process's CPU time in /proc; in a session of `kind` (by default X11: Xvfb with openbox).
 struct IdleShares {
   double program = 0;
+  double program_with_lift_diagram = 0;
   double floor = 0;
 };
 IdleShares CompareIdleCost(const std::string& program, const std::string& floor, int seconds,

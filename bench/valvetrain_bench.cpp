@@ -33,8 +33,10 @@ namespace {
 // A shown, started window whose controller is ready to run passes.
 class StartedWindow {
  public:
-  StartedWindow() : clock_(timer_), form_(clock_) {
+  // With `lift_diagram`, the lift diagram open beside it, its marker following each picture.
+  explicit StartedWindow(bool lift_diagram = false) : clock_(timer_), form_(clock_) {
     form_.show();
+    if (lift_diagram) form_.OpenLiftDiagram();
     form_.controller().StartUp();
   }
   AnimationController& controller() { return form_.controller(); }
@@ -102,6 +104,22 @@ BENCHMARK(BM_PassAt)
     ->UseRealTime()
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(2)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+
+// The same with the lift diagram open: what following the pictures with its marker costs.
+void BM_PassAtWithLiftDiagram(benchmark::State& state) {
+  StartedWindow window(true);
+  window.controller().state().k = static_cast<float>(state.range(0));
+  for (auto _ : state) window.controller().RunPass();
+}
+BENCHMARK(BM_PassAtWithLiftDiagram)
+    ->Arg(0)
+    ->Arg(1000)
+    ->Arg(16156)
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(1.0)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 
@@ -322,6 +340,21 @@ int main(int argc, char** argv) {
                          QGuiApplication::platformName().toStdString(),
                      1e6 / found->second.real_us, "/s", "", true});
   }
+  // The lift diagram open against closed: a pass's time at k = 1,000 and 16,156 within 1 %;
+  // passes a second at k = 0 at least 0.95 of closed.
+  for (int k : {0, 1000, 16156}) {
+    const auto open = m.find("BM_PassAtWithLiftDiagram/" + std::to_string(k));
+    const auto closed = m.find("BM_PassAt/" + std::to_string(k));
+    if (open == m.end() || closed == m.end()) continue;
+    const double ratio = open->second.real_us / closed->second.real_us;
+    const std::string figure = "lift diagram open / closed, k=" + std::to_string(k);
+    if (k == 0) {
+      goals.push_back({figure + ", passes a second", 1 / ratio, "", ">= 0.95", 1 / ratio >= 0.95});
+    } else {
+      goals.push_back({figure + ", pass time", ratio, "", "0.99 .. 1.01",
+                       ratio >= 0.99 && ratio <= 1.01});
+    }
+  }
   const auto pass = m.find("BM_Pass"), floor = m.find("BM_FloorPass");
   if (pass != m.end() && floor != m.end()) {
     goals.push_back({"pass at k=0", pass->second.real_us, "us", "", true});
@@ -367,6 +400,10 @@ int main(int argc, char** argv) {
     goals.push_back({"CPU share at the start pace, valvetrain (10 s)", idle.program, "", "<= 0.02",
                      idle.program <= 0.02});
     goals.push_back({"CPU share of an idle window, floor (10 s)", idle.floor, "", "", true});
+    // (A share below 0.005 is within the process clock's resolution over 10 s: compared as 0.005.)
+    const double with_diagram = idle.program_with_lift_diagram;
+    goals.push_back({"CPU share at the start pace, lift diagram open (10 s)", with_diagram, "",
+                     "<= 1.3 x closed", with_diagram <= 1.3 * std::max(idle.program, 0.005)});
 
     const valvetrain::AccessibilityAnswers answers = valvetrain::TimeAccessibilityCalls(
         folder + "/valvetrain", VALVETRAIN_SOURCE_DIR "/e2e/accessibility_reader.py", 20);

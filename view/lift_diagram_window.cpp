@@ -87,39 +87,64 @@ void LiftDiagramPlot::SetMarker(std::optional<MarkerPlace> marker) {
   update();
 }
 
-// The box scaled to the widget with its proportions kept, in the middle of it.
-void LiftDiagramPlot::paintEvent(QPaintEvent* /*event*/) {
-  const LiftDrawing drawing = LayOutLiftDiagram(marker_);
-  QPainter painter(this);
-  painter.fillRect(rect(), Qt::white);
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.setRenderHint(QPainter::TextAntialiasing);
+void LiftDiagramPlot::FitBox(QPainter& painter) const {
   const double scale = std::min(width() / kDrawingWidth, height() / kDrawingHeight);
   painter.translate((width() - kDrawingWidth * scale) / 2, (height() - kDrawingHeight * scale) / 2);
   painter.scale(scale, scale);
-  for (const DrawnLine& line : drawing.lines) {
-    painter.setPen(PenOf(line.stroke));
-    painter.drawLine(QPointF(line.x1, line.y1), QPointF(line.x2, line.y2));
+}
+
+const DrawnMarker& LiftDiagramPlot::MarkerOf(MarkerPlace place) {
+  std::optional<DrawnMarker>& marker =
+      markers_.at(static_cast<size_t>(place.setting * kPhases + place.phase));
+  if (!marker) marker = LayOutLiftDiagram(place).marker;
+  return *marker;
+}
+
+void LiftDiagramPlot::paintEvent(QPaintEvent* /*event*/) {
+  const int setting = marker_ ? marker_->setting : -1;
+  const qreal ratio = devicePixelRatioF();
+  if (setting != backdrop_setting_ || backdrop_.size() != size() * ratio ||
+      backdrop_.devicePixelRatio() != ratio) {
+    const LiftDrawing drawing =
+        LayOutLiftDiagram(marker_ ? std::optional<MarkerPlace>({setting, 0}) : std::nullopt);
+    backdrop_ = QPixmap(size() * ratio);
+    backdrop_.setDevicePixelRatio(ratio);
+    backdrop_.fill(Qt::white);
+    QPainter painter(&backdrop_);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    FitBox(painter);
+    for (const DrawnLine& line : drawing.lines) {
+      painter.setPen(PenOf(line.stroke));
+      painter.drawLine(QPointF(line.x1, line.y1), QPointF(line.x2, line.y2));
+    }
+    painter.setPen(QColor(Qt::black));
+    for (const DrawnText& text : drawing.texts) DrawText(painter, text, font());
+    for (const DrawnCurve& curve : drawing.curves) {
+      QPolygonF points;
+      for (const PlotPosition& at : curve.points) points << QPointF(at.x, at.y);
+      painter.setPen(PenOf(curve.stroke));
+      painter.setBrush(Qt::NoBrush);
+      painter.drawPolyline(points);
+      painter.setPen(Qt::NoPen);
+      painter.setBrush(QColor(Qt::black));
+      for (const QPointF& at : points) painter.drawEllipse(at, curve.dot_radius, curve.dot_radius);
+    }
+    backdrop_setting_ = setting;
   }
-  painter.setPen(QColor(Qt::black));
-  for (const DrawnText& text : drawing.texts) DrawText(painter, text, font());
-  for (const DrawnCurve& curve : drawing.curves) {
-    QPolygonF points;
-    for (const PlotPosition& at : curve.points) points << QPointF(at.x, at.y);
-    painter.setPen(PenOf(curve.stroke));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPolyline(points);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(Qt::black));
-    for (const QPointF& at : points) painter.drawEllipse(at, curve.dot_radius, curve.dot_radius);
-  }
-  if (drawing.marker) {
-    const DrawnMarker& marker = *drawing.marker;
+  QPainter painter(this);
+  painter.drawPixmap(0, 0, backdrop_);
+  if (marker_) {
+    const DrawnMarker& marker = MarkerOf(*marker_);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    FitBox(painter);
     painter.setPen(PenOf(marker.line));
     painter.drawLine(QPointF(marker.x, marker.top), QPointF(marker.x, marker.bottom));
     painter.setPen(PenOf({Ink::kBlack, marker.ring_width, {}}));
     painter.setBrush(QColor(Qt::white));
     painter.drawEllipse(QPointF(marker.x, marker.y), marker.radius, marker.radius);
+    painter.restore();
   }
   if (hasFocus()) {
     painter.resetTransform();
@@ -141,6 +166,9 @@ LiftDiagramWindow::LiftDiagramWindow(const QWidget& beside, SurfaceInput& input)
 
   caption_->setAlignment(Qt::AlignCenter);
   caption_->setWordWrap(true);
+  // Room for three lines from the start, so that a marker's words of one line or of three do
+  // not resize the diagram above them at every step.
+  caption_->setMinimumHeight(3 * caption_->fontMetrics().lineSpacing() + 4);
 
   const LiftTable table = LiftTableOf();
   QStringList headings;
@@ -220,7 +248,9 @@ void LiftDiagramWindow::MarkAt(MarkerPlace place) {
 void LiftDiagramWindow::Redraw() {
   if (!pending_) return;
   plot_->SetMarker(pending_);
-  caption_->setText(ToQt(MarkerInWords(pending_->setting, pending_->phase)));
+  QString& words = marker_words_.at(static_cast<size_t>(pending_->setting * kPhases + pending_->phase));
+  if (words.isEmpty()) words = ToQt(MarkerInWords(pending_->setting, pending_->phase));
+  caption_->setText(words);
 }
 
 std::string LiftDiagramWindow::caption() const { return caption_->text().toStdString(); }

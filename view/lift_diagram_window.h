@@ -2,12 +2,15 @@
 // below it the curves as a table of lift by cam angle.
 #pragma once
 
+#include <QPixmap>
 #include <QTimer>
 #include <QWidget>
+#include <array>
 #include <optional>
 #include <string>
 
 #include "diagram/lift_drawing.h"
+#include "frames/frame_slots.h"
 
 class QLabel;
 class QTableWidget;
@@ -19,6 +22,8 @@ class SurfaceInput;
 // The diagram itself, scaled to its size with its proportions kept, drawn from
 // LayOutLiftDiagram(). To assistive technology it is a chart named LiftDiagramTitle() whose
 // description is what the animation last told of its state; it takes the keyboard focus.
+// Everything but the marker is drawn once for each setting drawn strongest and each size, and
+// kept: a new place of the marker draws the marker alone over it.
 class LiftDiagramPlot final : public QWidget {
  public:
   explicit LiftDiagramPlot(QWidget* parent);
@@ -30,7 +35,14 @@ class LiftDiagramPlot final : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  // Scales the drawing's box to the widget, in the middle of it.
+  void FitBox(QPainter& painter) const;
+  const DrawnMarker& MarkerOf(MarkerPlace place);
+
   std::optional<MarkerPlace> marker_;
+  QPixmap backdrop_;  // all but the marker, for backdrop_setting_ (-1: none drawn strongest)
+  int backdrop_setting_ = -2;
+  std::array<std::optional<DrawnMarker>, kFrameSlots> markers_;  // by slot
 };
 
 // A resizable window of its own, titled LiftDiagramTitle() in the program's words, that opens
@@ -76,6 +88,7 @@ class LiftDiagramWindow final : public QWidget {
   LiftDiagramPlot* plot_;  // owned by Qt's parent chain
   QLabel* caption_;        // the same
   QTableWidget* table_;    // the same
+  std::array<QString, kFrameSlots> marker_words_;  // MarkerInWords() by slot, once asked
   std::optional<MarkerPlace> pending_;
   QTimer redraw_;
 };
