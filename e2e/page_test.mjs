@@ -17,7 +17,7 @@ import { pathToFileURL } from 'node:url';
 import { after, before, describe, test } from 'node:test';
 
 import { ContentPolicy, WithContentPolicy } from '../web/content_policy.mjs';
-import { kEngines, kFirefox, LaunchBrowser, OpenPage } from '../testing/browsers/browser.mjs';
+import { FirefoxKeys, kEngines, kFirefox, LaunchBrowser, OpenPage } from '../testing/browsers/browser.mjs';
 import { kPageBudgetKB } from '../testing/browsers/page_budget.mjs';
 import { DecodePng, PagePaths, PictureKey, ReferenceFrames, ShownSlots } from '../testing/browsers/pictures.mjs';
 
@@ -1144,7 +1144,7 @@ for (const engine of engines) {
           extraPrefsFirefox: { 'intl.accept_languages': languages.join(',') } });
         const own = pretend ? null : await Launch().catch(Launch);
         const context = await (own ?? browser.browser).createBrowserContext();
-        const page = await context.newPage();
+        const page = FirefoxKeys(await context.newPage());
         await page.setViewport({ width: 400, height: 600 });
         if (pretend) await page.evaluateOnNewDocument(Pretend, languages);
         await page.goto(url);
