@@ -101,8 +101,11 @@ fuzz-deps:
 	$(call install-missing,$(FUZZ_PACKAGES))
 
 # The browser tests' npm packages, as pinned in package-lock.json: installed when missing or
-# older than the lock file, and only for the tests that use them.
+# older than the lock file, and only for the tests that use them. npm itself comes with Debian's
+# npm package where Node.js has none of its own (Debian's nodejs), and only there: a Node.js
+# that brings its npm conflicts with that package.
 node_modules/.package-lock.json: package-lock.json | test-deps
+	$(if $(shell command -v npm),,$(call install-missing,npm))
 	npm ci --ignore-scripts --no-audit --no-fund
 
 build: build-deps

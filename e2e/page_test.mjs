@@ -17,7 +17,7 @@ import { pathToFileURL } from 'node:url';
 import { after, before, describe, test } from 'node:test';
 
 import { ContentPolicy, WithContentPolicy } from '../web/content_policy.mjs';
-import { kEngines, kFirefox, LaunchBrowser, OpenPage } from '../testing/browsers/browser.mjs';
+import { FirefoxKeys, kEngines, kFirefox, LaunchBrowser, OpenPage } from '../testing/browsers/browser.mjs';
 import { kPageBudgetKB } from '../testing/browsers/page_budget.mjs';
 import { DecodePng, PagePaths, PictureKey, ReferenceFrames, ShownSlots } from '../testing/browsers/pictures.mjs';
 
@@ -1144,7 +1144,7 @@ for (const engine of engines) {
           extraPrefsFirefox: { 'intl.accept_languages': languages.join(',') } });
         const own = pretend ? null : await Launch().catch(Launch);
         const context = await (own ?? browser.browser).createBrowserContext();
-        const page = await context.newPage();
+        const page = FirefoxKeys(await context.newPage());
         await page.setViewport({ width: 400, height: 600 });
         if (pretend) await page.evaluateOnNewDocument(Pretend, languages);
         await page.goto(url);
@@ -1288,8 +1288,37 @@ for (const engine of engines) {
 }
 
 // The page, its catalogs in it, within the size it may take.
-Group('size', 'the page as built', () => test(`is at most ${kPageBudgetKB} KB`, () => {
-  const size = statSync(paths.page).size;
-  console.log(`# page size ${size} bytes`);
-  assert.ok(size <= kPageBudgetKB * 1024, `the page is ${size} bytes`);
-}));
+Group('size', 'the page as built', () => {
+  test(`is at most ${kPageBudgetKB} KB`, () => {
+    const size = statSync(paths.page).size;
+    console.log(`# page size ${size} bytes`);
+    assert.ok(size <= kPageBudgetKB * 1024, `the page is ${size} bytes`);
+  });
+
+  // Browsers show a PNG whose checksums are wrong; a program that saves the icon may not.
+  test('carries its icon as a PNG whose every chunk has the right CRC-32', () => {
+    const Crc32 = (bytes) => {
+      let crc = 0xffffffff;
+      for (const byte of bytes) {
+        crc ^= byte;
+        for (let bit = 0; bit < 8; ++bit) crc = (crc >>> 1) ^ (crc & 1 ? 0xedb88320 : 0);
+      }
+      return (crc ^ 0xffffffff) >>> 0;
+    };
+    const href = readFileSync(paths.page, 'utf8').match(/<link rel="icon"[^>]* href="data:image\/png;base64,([^"]*)"/);
+    assert.ok(href, 'the page has no PNG icon');
+    const png = Buffer.from(href[1], 'base64');
+    assert.deepEqual([...png.subarray(0, 8)], [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
+    const chunks = [];
+    for (let at = 8; at < png.length;) {
+      const length = png.readUInt32BE(at);
+      const type = png.toString('latin1', at + 4, at + 8);
+      assert.ok(at + 12 + length <= png.length, `the ${type} chunk runs past the end`);
+      assert.equal(png.readUInt32BE(at + 8 + length), Crc32(png.subarray(at + 4, at + 8 + length)),
+                   `the CRC-32 of the ${type} chunk`);
+      chunks.push(type);
+      at += 12 + length;
+    }
+    assert.deepEqual(chunks, ['IHDR', 'IDAT', 'IEND']);
+  });
+});

@@ -12,7 +12,7 @@
 // of the folder CATALOGS in it (page_catalogs.mjs); then its content security policy, with the hashes of its scripts
 // and styles as assembled.
 import { readFileSync, renameSync, writeFileSync } from 'node:fs';
-import { crc32, deflateRawSync, deflateSync } from 'node:zlib';
+import { deflateRawSync, deflateSync, gzipSync } from 'node:zlib';
 
 import { WithContentPolicy } from './content_policy.mjs';
 import { PageCatalogs } from './page_catalogs.mjs';
@@ -23,13 +23,20 @@ if (!pageFile) {
   throw new Error('usage: node assemble_page.mjs SCRIPT WASM TEMPLATE FRAMES ICON FIRST GEOMETRY KEYS CONTROLS WORDS CATALOGS PAGE');
 }
 
+// The CRC-32 of `data`, PNG's and gzip's: zlib's, as a gzip member's trailer carries it (Node.js
+// 18's zlib module offers no crc32 of its own).
+function Crc32(data) {
+  const member = gzipSync(data, { level: 0 });
+  return member.readUInt32LE(member.length - 8);
+}
+
 function Png(grey, size) {
   const chunk = (type, data) => {
     const head = Buffer.alloc(8);
     head.writeUInt32BE(data.length);
     head.write(type, 4, 'latin1');
     const crc = Buffer.alloc(4);
-    crc.writeUInt32BE(crc32(Buffer.concat([head.subarray(4), data])));
+    crc.writeUInt32BE(Crc32(Buffer.concat([head.subarray(4), data])));
     return Buffer.concat([head, data, crc]);
   };
   const header = Buffer.alloc(13);

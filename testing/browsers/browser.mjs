@@ -42,6 +42,17 @@ export async function LaunchBrowser(engine = 'chromium') {
   };
 }
 
+// The keys of a Firefox `page` by the names the tests use in every engine: puppeteer-core 24
+// (the last for Node.js 18) knows the space bar over WebDriver BiDi only by its character,
+// which is the same key to the browser. Returns `page`.
+export function FirefoxKeys(page) {
+  for (const method of ['down', 'up', 'press']) {
+    const send = page.keyboard[method].bind(page.keyboard);
+    page.keyboard[method] = (key, ...rest) => send(key === 'Space' ? ' ' : key, ...rest);
+  }
+  return page;
+}
+
 // A fresh page on `url`, recording the pictures put on the canvas and the requests the page
 // makes beyond `url` itself (data: addresses are inside the page and not counted), which
 // `requested()` gives. The session's `page` offers what the drivers share: evaluate,
@@ -68,6 +79,7 @@ export async function OpenPage(launched, url, { deviceScaleFactor = 1, pictures 
     await page.setViewport({ ...viewport, deviceScaleFactor, hasTouch });
     await page.evaluateOnNewDocument(RecorderScript(pictures));
     page.on('request', onRequest);
+    FirefoxKeys(page);
     session = {
       page, requests,
       accessible: null,
