@@ -1,7 +1,7 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
-# Makes the catalogs' template, po/valvetrain.pot, from the sources: the program's C++ (its
-# calls of Translate and TranslatePlural and its N_() marks), the web page's script, the
+# Makes the catalogs' template, po/valvetrain.pot, from the sources: the programs' C++ (their
+# calls of Translate and TranslatePlural and their N_() marks), the web page's script, the
 # README's table of controls (CONTROLS_POT, which valvetrain-controls-table writes from it), the
 # desktop entry and the AppStream metadata. Notes for translators are the comments that start
 # with "TRANSLATORS:" just before a message.
@@ -34,9 +34,9 @@ extract() {
     --package-name=valvetrain --package-version="$version" \
     --copyright-holder="the valvetrain developers" -o "$new" "$@"
 }
-# The program's and the page's C++, tests left out (they call the interface with messages of
+# The programs' and the page's C++, tests left out (they call the interface with messages of
 # their own).
-find controller input frames diagram words cli view web -name '*.cpp' ! -name '*_test.cpp' |
+find controller input frames diagram words cli view exporter web -name '*.cpp' ! -name '*_test.cpp' |
   LC_ALL=C sort > "$work/sources"
 echo main.cpp >> "$work/sources"
 extract -L C++ --keyword= --keyword=Translate --keyword=TranslatePlural:1,2 --keyword=N_ \
