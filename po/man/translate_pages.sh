@@ -3,10 +3,13 @@
 # Writes one language's manual pages: po4a puts the translations of its catalog (po/man/LANG.po)
 # into the English pages as built, and gzip compresses each as Debian keeps them. Only a catalog
 # that translates every message of a page makes it (po4a-translate -k 100), and a language gets
-# its pages only when it gets all of them. The pages are not hyphenated (no_hyphenation.add):
-# groff's patterns would break the words of most of the languages by English rules: OUT/LANG/PAGE.1 and OUT/LANG/PAGE.1.gz for each.
+# its pages only when it gets all of them: OUT/LANG/PAGE.1 and OUT/LANG/PAGE.1.gz for each.
 # Otherwise OUT/LANG is removed, so that nothing of the language is installed, and one line
 # says why.
+#
+# The pages are not hyphenated (no_hyphenation.add): groff's patterns would break the words of
+# most of the languages by English rules. A language may bring what groff needs to set it
+# (LANG.add beside its catalog: Chinese and Japanese, whose lines break between characters).
 #
 #   po/man/translate_pages.sh LANG CATALOG OUT PAGE.1...
 set -eu
@@ -15,6 +18,10 @@ catalog=$2
 out=$3
 shift 3
 here=$(dirname "$0")
+own=
+if [ -f "$here/$language.add" ]; then
+  own=$here/$language.add
+fi
 
 part=$out/$language.part
 rm -rf "$part"
@@ -23,7 +30,8 @@ trap 'rm -rf "$part"' EXIT
 for page in "$@"; do
   name=$(basename "$page")
   if ! po4a-translate -f man -o groff_code=verbatim -m "$page" -M UTF-8 -p "$catalog" \
-         -a "$here/no_hyphenation.add" -l "$part/$name" -L UTF-8 -k 100 > "$part/log" 2>&1; then
+         -a "$here/no_hyphenation.add" ${own:+-a "$own"} -l "$part/$name" -L UTF-8 -k 100 \
+         > "$part/log" 2>&1; then
     cat "$part/log" >&2
     exit 1
   fi
