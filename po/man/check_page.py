@@ -24,12 +24,17 @@ from check_man_catalogs import plain  # noqa: E402
 
 
 def shown(page, language, width):
-    """What man shows of the page at the width: (standard output, standard error, status)."""
-    environment = dict(os.environ, MANWIDTH=str(width), LC_ALL="C.UTF-8", MANPAGER="cat")
+    """What man shows of the page at the width: (standard output, standard error, status). The
+    text as a terminal shows it: man's formatting is kept, as on a terminal (through a pipe man
+    would pass it through col, which drops the combining marks of Devanagari), and then taken
+    out here (a character overstruck, an underline, colours)."""
+    environment = dict(os.environ, MANWIDTH=str(width), LC_ALL="C.UTF-8", MANPAGER="cat",
+                       MAN_KEEP_FORMATTING="1")
     environment.pop("LANGUAGE", None)
     run = subprocess.run(["man", "-L", language, "--warnings", "-l", page], capture_output=True,
                          text=True, env=environment)
-    return run.stdout, run.stderr, run.returncode
+    text = re.sub(r"\x1b\[[0-9;]*m", "", re.sub(r".\x08", "", run.stdout))
+    return text, run.stderr, run.returncode
 
 
 def as_shown(text):
