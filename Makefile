@@ -10,11 +10,11 @@ TEST_JOBS ?= $(shell echo $$(( $(JOBS) * 4 )))
 # What each step needs, as Debian 12 packages. The build: a compiler, CMake, Qt and the
 # libraries the programs link, gettext's tools for the catalogs of every language, and for what
 # `make build` builds beside them (tests, benchmarks, manual pages, the package) GoogleTest,
-# Google Benchmark, scdoc and dpkg-dev, and for the KDE test sessions' input client xkbcommon
-# and KWin's fake input protocol.
+# Google Benchmark, scdoc, po4a (the manual pages in other languages) and dpkg-dev, and for the
+# KDE test sessions' input client xkbcommon and KWin's fake input protocol.
 BUILD_PACKAGES := cmake make g++ pkg-config qt6-base-dev qt6-base-private-dev libxcb1-dev \
                   libwayland-dev zlib1g-dev libgif-dev libgtest-dev libgmock-dev libbenchmark-dev \
-                  gettext scdoc dpkg-dev gzip libxkbcommon-dev plasma-wayland-protocols
+                  gettext scdoc po4a dpkg-dev gzip libxkbcommon-dev plasma-wayland-protocols
 # Running the program: on X11, and natively on a Wayland desktop.
 RUN_PACKAGES := qt6-qpa-plugins qt6-wayland
 # The web page, with the catalogs it carries.
@@ -215,14 +215,19 @@ bench: build web bench-deps node_modules/.package-lock.json
 	  --page $(BUILD_DIR)/page_bench.json --out docs
 
 # For translators (docs/translating.md): `make pot` makes the catalogs' template,
-# po/valvetrain.pot, anew from the sources (it stays as it is when no message changed);
-# `make update-po` then brings every catalog of po/ in step with it.
+# po/valvetrain.pot, anew from the sources, and the manual pages' template,
+# po/man/valvetrain-man.pot, from the pages as built (each stays as it is when no message
+# changed); `make update-po` then brings every catalog of po/ and of po/man/ in step with its
+# template.
 pot: build-deps
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release
-	cmake --build $(BUILD_DIR) --target pot
+	cmake --build $(BUILD_DIR) --target pot man-pot
 update-po: pot
 	@for po in po/*.po; do \
 	  echo "msgmerge $$po"; msgmerge --update --backup=none --quiet $$po po/valvetrain.pot; \
+	done
+	@for po in $(wildcard po/man/*.po); do \
+	  echo "msgmerge $$po"; msgmerge --update --backup=none --quiet $$po po/man/valvetrain-man.pot; \
 	done
 
 # A Debian package in build/package/.

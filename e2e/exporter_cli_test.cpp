@@ -25,6 +25,7 @@
 #include <string>
 #include <thread>
 
+#include "cli/text_columns.h"
 #include "testing/child_process.h"
 
 namespace valvetrain::e2e {
@@ -58,12 +59,21 @@ struct Outcome {
   std::string output, error;
 };
 
-Outcome ExportCapturing(const std::vector<std::string>& arguments) {
+// The environment of a run in one language: none of the variables that choose a language but
+// LANG=C.UTF-8 and, unless `language` is empty, LANGUAGE.
+std::vector<std::string> InLanguage(const std::string& language) {
+  std::vector<std::string> set = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG=C.UTF-8"};
+  if (!language.empty()) set.push_back("LANGUAGE=" + language);
+  return EnvironmentWith(set);
+}
+
+Outcome ExportCapturing(const std::vector<std::string>& arguments,
+                        const std::vector<std::string>& environment = EnvironmentWith({})) {
   std::vector<std::string> argv = {VALVETRAIN_FRAMES};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
   int out[2], err[2];
   if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
-  ChildProcess child(argv, EnvironmentWith({}), out[1], err[1]);
+  ChildProcess child(argv, environment, out[1], err[1]);
   close(out[1]);
   close(err[1]);
   Outcome outcome;
@@ -131,7 +141,7 @@ class ExporterTargetTest : public testing::Test {
 };
 
 TEST(ExporterCommandTest, HelpListsEveryOption) {
-  const Outcome outcome = ExportCapturing({"--help"});
+  const Outcome outcome = ExportCapturing({"--help"}, InLanguage(""));
   EXPECT_EQ(outcome.status, std::optional<int>(0));
   EXPECT_TRUE(outcome.error.empty());
   for (const char* option :
@@ -222,14 +232,15 @@ TEST(ExporterCommandTest, WritesTheLiftDiagramInTheEnvironmentsLanguage) {
   fs::remove_all(root);
 }
 
-TEST(ExporterCommandTest, BadUseGetsOneLineAndStatusTwo) {
-  const fs::path file =
-      fs::temp_directory_path() / ("valvetrain-exporter-cli-file-" + std::to_string(getpid()));
-  std::ofstream(file) << "x";
-  const struct {
-    const char* name;
-    std::vector<std::string> arguments;
-  } cases[] = {
+// Ways to use the exporter wrongly, a file being the path `file`; `own_words` where the whole
+// reason is the exporter's (not the system's).
+struct BadUse {
+  const char* name;
+  std::vector<std::string> arguments;
+  bool own_words = true;
+};
+std::vector<BadUse> BadUses(const fs::path& file) {
+  return {
       {"nothing to write", {}},
       {"icon size out of range", {"--icon", "0", "icon.png"}},
       {"icon size with letters after it", {"--icon", "16abc", "icon.png"}},
@@ -244,14 +255,118 @@ TEST(ExporterCommandTest, BadUseGetsOneLineAndStatusTwo) {
       {"only --", {"--"}},
       {"two folders", {"a", "b"}},
       {"--sheet without a file", {"somewhere", "--sheet"}},
+      {"a setting without --gif", {"--setting", "1", "out"}},
+      {"two outputs to standard output", {"--sheet", "-", "--gif", "-"}},
+      {"- as the folder", {"--", "-"}},
+      {"a delay given twice", {"--gif", "a.gif", "--delay", "5", "--delay", "6"}},
       {"folder is a file", {file.string()}},
-      {"folder inside a file", {(file / "frames").string()}},
+      {"folder inside a file", {(file / "frames").string()}, false},
   };
-  for (const auto& c : cases) {
+}
+
+TEST(ExporterCommandTest, BadUseGetsOneLineAndStatusTwo) {
+  const fs::path file =
+      fs::temp_directory_path() / ("valvetrain-exporter-cli-file-" + std::to_string(getpid()));
+  std::ofstream(file) << "x";
+  for (const BadUse& c : BadUses(file)) {
     const CommandResult result = Export(c.arguments);
     EXPECT_EQ(result.status, 2) << c.name;
     EXPECT_EQ(Lines(result.standard_error), 1) << c.name << ": " << result.standard_error;
     EXPECT_EQ(result.standard_error.rfind("valvetrain-frames: ", 0), 0u) << c.name;
+  }
+  fs::remove(file);
+}
+
+// The languages the build compiles, as po/LINGUAS lists them.
+std::vector<std::string> Languages() {
+  std::ifstream in(VALVETRAIN_SOURCE_DIR "/po/LINGUAS");
+  std::vector<std::string> languages;
+  for (std::string line; std::getline(in, line);) {
+    if (line.starts_with('#')) continue;
+    std::istringstream words(line);
+    for (std::string language; words >> language;) languages.push_back(language);
+  }
+  return languages;
+}
+
+// Each language's --help: another text than the English one, every line within 80 columns (a
+// Chinese, Japanese or Korean character takes two), the synopsis and every option's name as
+// they are typed.
+TEST(ExporterLanguageTest, HelpInEachLanguageFitsEightyColumnsAndKeepsWhatIsTyped) {
+  const std::string english = ExportCapturing({"--help"}, InLanguage("")).output;
+  ASSERT_FALSE(Languages().empty());
+  for (const std::string& language : Languages()) {
+    const Outcome outcome = ExportCapturing({"--help"}, InLanguage(language));
+    EXPECT_EQ(outcome.status, std::optional<int>(0)) << language;
+    EXPECT_NE(outcome.output, english) << language << " speaks English";
+    for (const char* typed :
+         {"valvetrain-frames [FOLDER] [--sheet FILE.png]", "[--icon SIZE FILE.png]",
+          "[--setting 0|1|2|all]", "[--delay CS]]", "[--lift-diagram FILE.svg]", "\n  FOLDER   ",
+          "\n  --sheet FILE.png   ", "\n  --icon SIZE FILE.png   ", "\n  --gif FILE.gif   ",
+          "\n  --setting 0|1|2|all   ", "\n  --delay CS   ", "\n  --lift-diagram FILE.svg  ",
+          "\n  -h, --help   ", "\n  --version   "}) {
+      EXPECT_NE(outcome.output.find(typed), std::string::npos) << language << ": " << typed;
+    }
+    std::istringstream lines(outcome.output);
+    for (std::string line; std::getline(lines, line);) {
+      EXPECT_LE(Columns(line), 80u) << language << ": " << line;
+    }
+  }
+}
+
+// A refusal in German as a German user reads it, and the same in English.
+TEST(ExporterLanguageTest, RefusalsFollowTheLanguage) {
+  const struct {
+    const char* language;
+    std::vector<std::string> arguments;
+    const char* said;
+  } cases[] = {
+      {"", {}, "valvetrain-frames: nothing to write (see --help)\n"},
+      {"de", {}, "valvetrain-frames: nichts zu schreiben (siehe --help)\n"},
+      {"de",
+       {"--icon", "0", "i.png"},
+       "valvetrain-frames: die Größe bei --icon muss eine ganze Zahl von 1 bis 1024 sein, "
+       "nicht '0'\n"},
+      {"fr", {"--frobnicate"}, "valvetrain-frames: option inconnue '--frobnicate' (voir --help)\n"},
+  };
+  for (const auto& c : cases) {
+    const Outcome outcome = ExportCapturing(c.arguments, InLanguage(c.language));
+    EXPECT_EQ(outcome.status, std::optional<int>(2)) << c.language << ": " << c.said;
+    EXPECT_EQ(outcome.error, c.said) << c.language;
+  }
+}
+
+// In the marked test language every message reads "⟦message⟧": what is left once the marked
+// text is taken out is what no catalog can translate. In --help that is the options' names
+// with their values, and no word of English; in a refusal, the program's name, the value or
+// file it names, quoted, and the signs between them.
+TEST(ExporterLanguageTest, InTheMarkedLanguageNoEnglishIsLeft) {
+  const std::regex marked("⟦[^⟧]*⟧");
+  const std::regex english_word("(^|\\s)[a-z]+[.,;:]?(?=\\s|$)");
+  const Outcome help = ExportCapturing({"--help"}, InLanguage("qaa"));
+  ASSERT_NE(help.output.find("⟦"), std::string::npos) << "not the marked language";
+  // Marks inside marks (a reason inside "⟦%s (see --help)⟧") go from the inside out.
+  std::string unmarked = help.output;
+  for (std::string before; before != unmarked;) {
+    before = unmarked;
+    unmarked = std::regex_replace(unmarked, marked, "");
+  }
+  EXPECT_FALSE(std::regex_search(unmarked, english_word)) << "left unmarked:\n" << unmarked;
+
+  const fs::path file =
+      fs::temp_directory_path() / ("valvetrain-exporter-marked-" + std::to_string(getpid()));
+  std::ofstream(file) << "x";
+  for (const BadUse& c : BadUses(file)) {
+    if (!c.own_words) continue;
+    const Outcome outcome = ExportCapturing(c.arguments, InLanguage("qaa"));
+    // The reason inside "⟦%s (see --help)⟧" is a message of its own, marked in turn.
+    std::string left =
+        std::regex_replace(outcome.error, std::regex("⟦(.*) \\(see --help\\)⟧"), "$1");
+    left = std::regex_replace(left, marked, "");
+    left = std::regex_replace(left, std::regex("'(\\\\.|[^'])*'"), "");
+    ASSERT_TRUE(left.starts_with("valvetrain-frames: ")) << c.name << ": " << outcome.error;
+    EXPECT_FALSE(std::regex_search(left.substr(19), std::regex("[A-Za-z]")))
+        << c.name << ": " << outcome.error;
   }
   fs::remove(file);
 }

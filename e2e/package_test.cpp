@@ -1,12 +1,14 @@
 // The Debian package, unpacked into a scratch root: its files, its dependencies, its manual
-// pages, the installed programs' --help and --version, and the installed program running in a
-// display session until Alt+F4 ends it.
+// pages in English and in each language that translates them, the installed programs' --help
+// and --version, and the installed program running in a display session until Alt+F4 ends it.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
+#include <sstream>
 #include <string>
 
 #include "cli/command_line.h"
@@ -139,6 +141,49 @@ TEST_F(PackageTest, InstalledManualPageListsTheControls) {
   for (const Control& control : Controls()) {
     const std::string entry = control.input + " " + control.effect;
     EXPECT_NE(text.find(entry), std::string::npos) << entry;
+  }
+}
+
+// Each language with a catalog of the manual pages (po/man/LANG.po) has both pages where Debian
+// keeps a language's pages, and nothing else stands beside them; `man -L LANG valvetrain` finds
+// the page of the language among the installed ones and shows it without a warning.
+TEST_F(PackageTest, HoldsTheManualPagesOfEachLanguage) {
+  std::set<std::string> expected = {"man1"};
+  std::istringstream listed(VALVETRAIN_MAN_LANGUAGES);
+  for (std::string language; listed >> language;) {
+    expected.insert(language);
+    for (const char* page : {"valvetrain.1.gz", "valvetrain-frames.1.gz"}) {
+      const fs::path file = fs::path("usr/share/man") / language / "man1" / page;
+      EXPECT_TRUE(fs::is_regular_file(root_ / file)) << file;
+    }
+  }
+  std::set<std::string> found;
+  for (const auto& entry : fs::directory_iterator(root_ / "usr/share/man")) {
+    found.insert(entry.path().filename().string());
+  }
+  EXPECT_EQ(found, expected);
+
+  const auto shown = [&](const std::string& language) {
+    CommandResult result;
+    const std::string text = Output(
+        {"man", "-L", language, "--warnings", "valvetrain"},
+        EnvironmentWith({"MANPATH=" + (root_ / "usr/share/man").string(), "MANWIDTH=80",
+                         "MANPAGER=cat", "LC_ALL=C.UTF-8", "LANGUAGE", "LANG", "LC_MESSAGES"}),
+        &result);
+    EXPECT_EQ(result.status, 0) << language;
+    EXPECT_EQ(result.standard_error, "") << language;
+    return text;
+  };
+  const std::string english = shown("en");
+  EXPECT_NE(english.find("\nNAME\n"), std::string::npos) << english;
+  for (const std::string& language : expected) {
+    if (language == "man1") continue;
+    EXPECT_NE(shown(language), english) << language << ": the English page";
+  }
+  if (expected.contains("de")) {
+    const std::string german = shown("de");
+    EXPECT_NE(german.find("\nBEZEICHNUNG\n       valvetrain - ein animierter"), std::string::npos)
+        << german;
   }
 }
 

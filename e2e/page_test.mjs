@@ -38,7 +38,8 @@ const frames = ReferenceFrames(paths.exporter);
 const engines = (process.env.VALVETRAIN_ENGINES ?? kEngines.join(',')).split(',').filter(Boolean);
 
 // The parts: the page as it loads and ends, its input, its accessibility, its pictures at every
-// zoom and ratio, its languages, and its size (no browser).
+// zoom and ratio, its languages, and the page as built (no browser): its size and its line for
+// a browser without script.
 const kParts = ['loading', 'input', 'accessibility', 'scale', 'languages', 'size'];
 const parts = (process.env.VALVETRAIN_PAGE_PARTS ?? kParts.join(',')).split(',');
 for (const part of parts) {
@@ -1287,7 +1288,9 @@ for (const engine of engines) {
   });
 }
 
-// The page, its catalogs in it, within the size it may take.
+// The page as built: its catalogs in it, within the size it may take; its icon a sound PNG; and
+// for a browser that runs no script, its line in every language it speaks (po/LINGUAS and
+// English), each marked with its language, Arabic from the right, and nothing else there.
 Group('size', 'the page as built', () => {
   test(`is at most ${kPageBudgetKB} KB`, () => {
     const size = statSync(paths.page).size;
@@ -1320,5 +1323,24 @@ Group('size', 'the page as built', () => {
       at += 12 + length;
     }
     assert.deepEqual(chunks, ['IHDR', 'IDAT', 'IEND']);
+  });
+
+  test('says that the animation needs JavaScript in every language it speaks, without script', () => {
+    const english = 'The animation needs JavaScript.';
+    const noscript = /<noscript>([\s\S]*?)<\/noscript>/.exec(readFileSync(paths.page, 'utf8'))?.[1];
+    assert.ok(noscript, 'the page has no <noscript>');
+    const lines = [...noscript.matchAll(/<p(?: lang="([^"]*)")?(?: dir="([^"]*)")?>([^<]*)<\/p>/g)]
+      .map(([, lang = 'en', dir = 'ltr', text]) => ({ lang, dir, text }));
+    assert.equal(noscript.replace(/<p[^>]*>[^<]*<\/p>/g, '').trim(), '', 'only paragraphs');
+    const linguas = readFileSync(new URL('../po/LINGUAS', import.meta.url), 'utf8').split('\n')
+      .filter((line) => !line.startsWith('#')).join(' ').split(/\s+/).filter(Boolean);
+    assert.deepEqual(lines.map((line) => line.lang).sort(),
+                     ['en', ...linguas.map((language) => language.replace('_', '-'))].sort());
+    for (const { lang, dir, text } of lines) {
+      if (lang === 'en') assert.equal(text, english);
+      else assert.notEqual(text, english, `${lang} speaks English`);
+      assert.equal(dir, lang === 'ar' ? 'rtl' : 'ltr', lang);
+    }
+    assert.equal(lines.find((line) => line.lang === 'de').text, 'Die Animation braucht JavaScript.');
   });
 });

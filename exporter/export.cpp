@@ -4,14 +4,15 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "diagram/lift_diagram_svg.h"
 #include "exporter/contact_sheet.h"
 #include "exporter/gif.h"
 #include "exporter/icon.h"
-#include "diagram/lift_diagram_svg.h"
 #include "exporter/output_file.h"
 #include "exporter/png.h"
 #include "frames/bmp.h"
 #include "frames/frame_set.h"
+#include "words/words.h"
 
 namespace valvetrain {
 namespace fs = std::filesystem;
@@ -19,7 +20,9 @@ namespace fs = std::filesystem;
 std::optional<std::string> ExportFrames(const fs::path& folder) {
   std::error_code error;
   if (fs::exists(folder, error) && !fs::is_directory(folder, error)) {
-    return Quoted(folder.string()) + ": exists and is not a folder";
+    // TRANSLATORS: why valvetrain-frames cannot write the frames into a folder, after the
+    // folder's name and ": ".
+    return Quoted(folder.string()) + ": " + ProgramWords().Translate("exists and is not a folder");
   }
   fs::create_directories(folder, error);
   if (error) return Quoted(folder.string()) + ": " + error.message();

@@ -1,5 +1,6 @@
 // valvetrain-frames: writes the program's frame pictures, contact sheet, icon, animation and
-// lift diagram.
+// lift diagram. It speaks the language of its environment, as the program does: its usage, its
+// refusals and its reasons; the system's own reasons are the C library's.
 
 #include <cstdio>
 #include <string>
@@ -11,6 +12,7 @@
 #include "exporter/export.h"
 #include "exporter/options.h"
 #include "exporter/output_file.h"
+#include "exporter/usage.h"
 
 namespace {
 
@@ -28,7 +30,7 @@ int main(int argc, char* argv[]) {
   if (const auto* reason = std::get_if<std::string>(&parsed)) return Fail(*reason);
   const valvetrain::ExportOptions& options = std::get<valvetrain::ExportOptions>(parsed);
   if (options.help) {
-    std::fputs(valvetrain::kUsage, stdout);
+    std::fputs(valvetrain::UsageText().c_str(), stdout);
     return 0;
   }
   if (options.version) {

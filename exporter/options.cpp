@@ -4,41 +4,10 @@
 
 #include "exporter/export.h"
 #include "exporter/output_file.h"
+#include "words/message_format.h"
+#include "words/words.h"
 
 namespace valvetrain {
-
-const char kUsage[] =
-    "usage: valvetrain-frames [FOLDER] [--sheet FILE.png] [--icon SIZE FILE.png]\n"
-    "                         [--gif FILE.gif [--setting 0|1|2|all] [--delay CS]]\n"
-    "                         [--lift-diagram FILE.svg]\n"
-    "Writes the program's frame pictures to files.\n"
-    "  FOLDER                   the 54 pictures as FOLDER/frame01.bmp .. frame54.bmp,\n"
-    "                           creating FOLDER if needed; frameNN shows slot NN - 1:\n"
-    "                           lift setting (NN - 1) / 18, cam phase (NN - 1) % 18\n"
-    "  --sheet FILE.png         all 54 on one labelled contact sheet, as a PNG file\n"
-    "  --icon SIZE FILE.png     the program's icon, SIZE pixels square (1 to 1024),\n"
-    "                           as a PNG file\n"
-    "  --gif FILE.gif           an animated GIF that loops forever, in slot order\n"
-    "  --setting 0|1|2|all      the GIF's lift setting, 18 frames (default 0); all:\n"
-    "                           settings 0, 1 and 2 in turn, 54 frames\n"
-    "  --delay CS               how long each GIF frame stays, in hundredths of a\n"
-    "                           second (2 to 6000, default 10)\n"
-    "  --lift-diagram FILE.svg  the valve's lift over the cam's angle, one curve for\n"
-    "                           each lift setting, as an SVG drawing, its words in\n"
-    "                           the language of the environment (LANGUAGE, LC_ALL,\n"
-    "                           LC_MESSAGES, LANG)\n"
-    "  -h, --help               print this text\n"
-    "  --version                print the version\n"
-    "Each value may follow its option as the next word or after = (--gif=FILE.gif,\n"
-    "--delay=8, --icon=SIZE FILE.png). As the next word a value must not begin\n"
-    "with -, except - itself; after = it is taken whole, so --gif=-x.gif names the\n"
-    "file -x.gif. -- ends the options: a word after it is the FOLDER, even if it\n"
-    "begins with -.\n"
-    "A FILE of - (for --sheet, --icon, --gif and --lift-diagram) means standard\n"
-    "output. Any other file is written under a new temporary name beside it and\n"
-    "renamed over FILE when complete, following a symbolic link at FILE; a FIFO or\n"
-    "a character device at FILE is written straight into. Interrupted, it leaves no\n"
-    "temporary file. On an error: one line on standard error and exit status 2.\n";
 
 namespace {
 
@@ -59,18 +28,30 @@ std::optional<int> WholeNumber(const std::string& text, int low, int high) {
 }  // namespace
 
 std::variant<ExportOptions, std::string> ParseOptions(const std::vector<std::string>& arguments) {
+  const Words& words = ProgramWords();
+  // A translated message with its %s filled.
+  const auto say = [](const std::string& pattern, const std::string& filling) {
+    return FormatMessage(pattern, {filling});
+  };
   ExportOptions options;
   bool setting_given = false, delay_given = false, options_ended = false;
-  const auto see_help = [](const std::string& reason) { return reason + " (see --help)"; };
+  const auto see_help = [&](const std::string& reason) {
+    // TRANSLATORS: a refusal of valvetrain-frames's command line, after "valvetrain-frames: ";
+    // %s is the reason. --help stays as it is.
+    return say(words.Translate("%s (see --help)"), reason);
+  };
   for (size_t i = 0; i < arguments.size(); ++i) {
     const std::string& word = arguments[i];
     if (options_ended || !LooksLikeOption(word)) {
       if (word == "-") {
         return see_help(
-            "- (standard output) is for the FILE of --sheet, --icon, --gif or --lift-diagram, "
-            "not a FOLDER");
+            // TRANSLATORS: valvetrain-frames was given "-" as its folder. "-", FILE, FOLDER
+            // and the options stay as they are.
+            words.Translate("- (standard output) is for the FILE of --sheet, "
+                            "--icon, --gif or --lift-diagram, not a FOLDER"));
       }
-      if (options.folder) return see_help("one folder only");
+      // TRANSLATORS: valvetrain-frames was given two folders.
+      if (options.folder) return see_help(words.Translate("one folder only"));
       options.folder = word;
       continue;
     }
@@ -97,65 +78,104 @@ std::variant<ExportOptions, std::string> ParseOptions(const std::vector<std::str
       if (attached->empty()) return std::nullopt;
       return attached;
     };
-    const auto twice = [&] { return see_help(name + " is given twice"); };
+    // TRANSLATORS: a refusal of valvetrain-frames's command line; %s is an option
+    // ("--gif"), which stays as it is.
+    const auto twice = [&] { return see_help(say(words.Translate("%s is given twice"), name)); };
+    const auto needs_file = [&] {
+      // TRANSLATORS: a refusal of valvetrain-frames's command line; %s is an option
+      // ("--sheet"), which stays as it is.
+      return see_help(say(words.Translate("%s needs a file name"), name));
+    };
     if (name == "--help" || name == "-h" || name == "--version") {
-      if (attached) return see_help(name + " takes no value");
+      // TRANSLATORS: a refusal of valvetrain-frames's command line; %s is an option
+      // ("--help"), which stays as it is.
+      if (attached) return see_help(say(words.Translate("%s takes no value"), name));
       (name == "--version" ? options.version : options.help) = true;
       return options;
     } else if (name == "--sheet") {
       if (options.sheet) return twice();
       options.sheet = value();
-      if (!options.sheet) return see_help("--sheet needs a file name");
+      if (!options.sheet) return needs_file();
     } else if (name == "--gif") {
       if (options.gif) return twice();
       options.gif = value();
-      if (!options.gif) return see_help("--gif needs a file name");
+      if (!options.gif) return needs_file();
     } else if (name == "--lift-diagram") {
       if (options.lift_diagram) return twice();
       options.lift_diagram = value();
-      if (!options.lift_diagram) return see_help("--lift-diagram needs a file name");
+      if (!options.lift_diagram) return needs_file();
     } else if (name == "--icon") {
       if (options.icon) return twice();
       const std::optional<std::string> size = value();
-      if (!size) return see_help("--icon needs a size and a file name");
+      // TRANSLATORS: a refusal of valvetrain-frames's command line. --icon stays as it is.
+      if (!size) return see_help(words.Translate("--icon needs a size and a file name"));
       const std::optional<int> number = WholeNumber(*size, 1, 1024);
-      if (!number) return "--icon size must be a whole number from 1 to 1024, not " + Quoted(*size);
+      if (!number) {
+        // TRANSLATORS: a refusal of valvetrain-frames's command line; %s is the size given,
+        // quoted ('16abc'). --icon stays as it is.
+        return say(words.Translate("--icon size must be a whole number from 1 to 1024, not %s"),
+                   Quoted(*size));
+      }
       options.icon_size = *number;
       options.icon = next();
-      if (!options.icon) return see_help("--icon needs a file name after the size");
+      if (!options.icon) {
+        // TRANSLATORS: a refusal of valvetrain-frames's command line. --icon stays as it is.
+        return see_help(words.Translate("--icon needs a file name after the size"));
+      }
     } else if (name == "--setting") {
       if (setting_given) return twice();
       setting_given = true;
       const std::optional<std::string> setting = value();
-      if (!setting) return see_help("--setting needs 0, 1, 2 or all");
+      // TRANSLATORS: a refusal of valvetrain-frames's command line. --setting and "all" are
+      // typed as they are.
+      if (!setting) return see_help(words.Translate("--setting needs 0, 1, 2 or all"));
       const std::optional<int> number = WholeNumber(*setting, 0, 2);
       if (*setting != "all" && (!number || setting->size() != 1)) {
-        return "--setting must be 0, 1, 2 or all, not " + Quoted(*setting);
+        // TRANSLATORS: a refusal of valvetrain-frames's command line; %s is the value given,
+        // quoted ('4'). --setting and "all" are typed as they are.
+        return say(words.Translate("--setting must be 0, 1, 2 or all, not %s"), Quoted(*setting));
       }
       options.setting = *setting == "all" ? kAllSettings : *number;
     } else if (name == "--delay") {
       if (delay_given) return twice();
       delay_given = true;
       const std::optional<std::string> delay = value();
-      if (!delay) return see_help("--delay needs a number of hundredths of a second");
+      if (!delay) {
+        // TRANSLATORS: a refusal of valvetrain-frames's command line. --delay stays as it is.
+        return see_help(words.Translate("--delay needs a number of hundredths of a second"));
+      }
       const std::optional<int> number = WholeNumber(*delay, 2, 6000);
-      if (!number) return "--delay must be a whole number from 2 to 6000, not " + Quoted(*delay);
+      if (!number) {
+        // TRANSLATORS: a refusal of valvetrain-frames's command line; %s is the value given,
+        // quoted ('1'). --delay stays as it is.
+        return say(words.Translate("--delay must be a whole number from 2 to 6000, not %s"),
+                   Quoted(*delay));
+      }
       options.delay = *number;
     } else {
-      return see_help("unknown option " + Quoted(word));
+      // TRANSLATORS: a refusal of valvetrain-frames's command line; %s is what was given,
+      // quoted ('--frobnicate').
+      return see_help(say(words.Translate("unknown option %s"), Quoted(word)));
     }
   }
   if ((setting_given || delay_given) && !options.gif) {
-    return see_help(std::string(setting_given ? "--setting" : "--delay") + " is for --gif");
+    // TRANSLATORS: a refusal of valvetrain-frames's command line; %s is --setting or --delay.
+    // --gif stays as it is.
+    const std::string pattern = words.Translate("%s is for --gif");
+    return see_help(say(pattern, setting_given ? "--setting" : "--delay"));
   }
   if (!options.folder && !options.sheet && !options.icon && !options.gif && !options.lift_diagram) {
-    return see_help("nothing to write");
+    // TRANSLATORS: valvetrain-frames was asked for no file at all.
+    return see_help(words.Translate("nothing to write"));
   }
   int to_standard_output = 0;
   for (const auto* file : {&options.sheet, &options.icon, &options.gif, &options.lift_diagram}) {
     to_standard_output += *file == "-";
   }
-  if (to_standard_output > 1) return see_help("only one file can be - (standard output)");
+  if (to_standard_output > 1) {
+    // TRANSLATORS: a refusal of valvetrain-frames's command line. "-" stays as it is.
+    return see_help(words.Translate("only one file can be - (standard output)"));
+  }
   return options;
 }
 

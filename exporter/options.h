@@ -22,9 +22,6 @@ struct ExportOptions {
   std::optional<std::string> lift_diagram;
 };
 
-// The usage text that --help prints.
-extern const char kUsage[];
-
 // Reads the arguments that follow the program name, as GNU programs do for long options: a
 // value is the next word ("--gif a.gif") or follows "=" in the same word ("--gif=a.gif"); for
 // --icon the size may be attached ("--icon=32 i.png") and the file is always the next word.
@@ -34,7 +31,7 @@ extern const char kUsage[];
 // "=" may start with "-". No abbreviations, and --help, -h and --version take no value. Refused:
 // unknown options, an option given twice, --setting or --delay without --gif, a second folder,
 // "-" as the folder, more than one output to standard output, and nothing to write. Returns the
-// options or a one-line reason.
+// options or a one-line reason, in the program's language (ProgramWords()).
 std::variant<ExportOptions, std::string> ParseOptions(const std::vector<std::string>& arguments);
 
 }  // namespace valvetrain

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "words/words.h"
+
 namespace valvetrain {
 namespace {
 
@@ -42,7 +44,7 @@ class SignalsBlocked {
   sigset_t before_;
 };
 
-std::string Failure(std::string_view path, const char* reason) {
+std::string Failure(std::string_view path, const std::string& reason) {
   return Quoted(path) + ": " + reason;
 }
 
@@ -76,7 +78,9 @@ std::optional<std::string> WriteStraight(const std::string& path, std::string_vi
   int error = fstat(fd, &status) != 0 ? errno : 0;
   if (error == 0 && !S_ISFIFO(status.st_mode) && !S_ISCHR(status.st_mode)) {
     close(fd);
-    return Failure(path, "changed while it was opened");
+    // TRANSLATORS: why valvetrain-frames did not write a file, after the file's name and ": ":
+    // what stood there when it was looked at was replaced before it was opened.
+    return Failure(path, ProgramWords().Translate("changed while it was opened"));
   }
   if (error == 0) error = WriteAll(fd, bytes);
   if (close(fd) != 0 && error == 0) error = errno;
@@ -139,7 +143,9 @@ std::optional<std::string> Replace(const std::string& shown, const std::string& 
 std::optional<std::string> WriteOutput(const std::string& target, std::string_view bytes) {
   if (target == "-") {
     if (const int error = WriteAll(STDOUT_FILENO, bytes)) {
-      return std::string("standard output: ") + std::strerror(error);
+      // TRANSLATORS: where valvetrain-frames could not write, before ": " and the system's
+      // reason ("No space left on device").
+      return ProgramWords().Translate("standard output") + ": " + std::strerror(error);
     }
     return std::nullopt;
   }
@@ -149,8 +155,14 @@ std::optional<std::string> WriteOutput(const std::string& target, std::string_vi
   if (stat(target.c_str(), &status) == 0) {
     if (S_ISFIFO(status.st_mode) || S_ISCHR(status.st_mode)) return WriteStraight(target, bytes);
     if (S_ISDIR(status.st_mode)) return Failure(target, EISDIR);
-    if (S_ISSOCK(status.st_mode)) return Failure(target, "is a socket, not a file");
-    if (!S_ISREG(status.st_mode)) return Failure(target, "is a device, not a file");
+    if (S_ISSOCK(status.st_mode)) {
+      // TRANSLATORS: why valvetrain-frames did not write a file, after the file's name and ": ".
+      return Failure(target, ProgramWords().Translate("is a socket, not a file"));
+    }
+    if (!S_ISREG(status.st_mode)) {
+      // TRANSLATORS: why valvetrain-frames did not write a file, after the file's name and ": ".
+      return Failure(target, ProgramWords().Translate("is a device, not a file"));
+    }
     mode = status.st_mode & 0777;
   } else if (errno != ENOENT) {
     return Failure(target, errno);

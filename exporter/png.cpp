@@ -4,6 +4,9 @@
 
 #include <cstdlib>
 
+#include "words/message_format.h"
+#include "words/words.h"
+
 namespace valvetrain {
 namespace {
 
@@ -85,7 +88,12 @@ std::string Deflate(std::string_view raw, int level) {
   std::string packed(packed_size, '\0');
   const int result = compress2(reinterpret_cast<Bytef*>(packed.data()), &packed_size,
                                reinterpret_cast<const Bytef*>(raw.data()), raw.size(), level);
-  if (result != Z_OK) throw CompressionError(std::string("cannot compress: ") + zError(result));
+  if (result != Z_OK) {
+    // TRANSLATORS: why valvetrain-frames could not write a PNG file, after the file's name and
+    // ": "; %s is zlib's reason, in English.
+    const std::string pattern = ProgramWords().Translate("cannot compress: %s");
+    throw CompressionError(FormatMessage(pattern, {zError(result)}));
+  }
   packed.resize(packed_size);
   return packed;
 }
@@ -170,7 +178,8 @@ std::string EncodePng(const BlackWhiteImage& image) {
       unsigned byte = 0;
       for (int bit = 0; bit < 8; ++bit) {
         const int x = 8 * i + bit;
-        const bool white = x >= image.width || !image.black[static_cast<size_t>(y) * image.width + x];
+        const bool white =
+            x >= image.width || !image.black[static_cast<size_t>(y) * image.width + x];
         if (white) byte |= 0x80u >> bit;
       }
       raw.push_back(static_cast<char>(byte));

@@ -29,7 +29,8 @@ def unquote(text):
 
 def read_catalog(path):
     """The entries of a .po file, obsolete ones left out: dicts with msgid, msgid_plural (or
-    None), msgstr (a list: one string, or each plural form) and flags."""
+    None), msgstr (a list: one string, or each plural form), flags, notes (the lines of its
+    extracted comments, "#. ...") and references (the words of its "#:" lines)."""
     entries = []
     entry = None
     field = None
@@ -47,9 +48,16 @@ def read_catalog(path):
                     entry, field = None, None
                 continue
             if entry is None:
-                entry = {"flags": set(), "msgid_plural": None, "msgstr": {}}
+                entry = {"flags": set(), "msgid_plural": None, "msgstr": {}, "notes": [],
+                         "references": []}
             if line.startswith("#,"):
                 entry["flags"].update(f.strip() for f in line[2:].split(","))
+                continue
+            if line.startswith("#."):
+                entry["notes"].append(line[2:].strip())
+                continue
+            if line.startswith("#:"):
+                entry["references"] += line[2:].split()
                 continue
             if line.startswith("#"):
                 continue

@@ -5,7 +5,7 @@
   check_terms.py TERMS.md LINGUAS
 
 Reads the languages from LINGUAS and the catalog po/LANG.po of each from the folder LINGUAS is
-in. TERMS.md has, for every one of those languages, a section headed `## LANG — Native name`
+in, and the manual pages' catalog po/man/LANG.po of each that has one. TERMS.md has, for every one of those languages, a section headed `## LANG — Native name`
 with one table `| Term | Chosen | Never |` holding a row for each term of TERMS; a cell lists its
 words separated by ` / `, and `—` in Never stands for none.
 
@@ -170,25 +170,35 @@ def check(terms_path, linguas_path):
         if not os.path.exists(path):
             faults.append("%s: no catalog %s" % (language, path))
             continue
-        for entry in read_catalog(path):
-            if entry["msgid"] == "":
+        faults += check_catalog(path, language, table)
+        pages = os.path.join(folder, "man", language + ".po")
+        if os.path.exists(pages):
+            faults += check_catalog(pages, language + " (manual pages)", table)
+    return faults
+
+
+def check_catalog(path, language, table):
+    """The faults of one catalog against its language's table."""
+    faults = []
+    for entry in read_catalog(path):
+        if entry["msgid"] == "":
+            continue
+        english = [entry["msgid"]] + ([entry["msgid_plural"]] if entry["msgid_plural"] else [])
+        for term, (chosen, never) in table.items():
+            if not any(names_term(term, text) for text in english):
                 continue
-            english = [entry["msgid"]] + ([entry["msgid_plural"]] if entry["msgid_plural"] else [])
-            for term, (chosen, never) in table.items():
-                if not any(names_term(term, text) for text in english):
+            key = term in KEYS
+            for form, translation in enumerate(entry["msgstr"]):
+                if not translation:
                     continue
-                key = term in KEYS
-                for form, translation in enumerate(entry["msgstr"]):
-                    if not translation:
-                        continue
-                    which = "" if len(entry["msgstr"]) == 1 else "form %d " % form
-                    where = '%s: term "%s": message "%s": %s' % (
-                        language, term, shown(entry["msgid"]), which)
-                    if chosen and not any(holds(w, translation, key, whole=key) for w in chosen):
-                        faults.append(where + "holds none of " + " / ".join(chosen))
-                    for word in never:
-                        if holds(word, translation, key, whole=True):
-                            faults.append(where + 'holds "%s", a word it must never use' % word)
+                which = "" if len(entry["msgstr"]) == 1 else "form %d " % form
+                where = '%s: term "%s": message "%s": %s' % (
+                    language, term, shown(entry["msgid"]), which)
+                if chosen and not any(holds(w, translation, key, whole=key) for w in chosen):
+                    faults.append(where + "holds none of " + " / ".join(chosen))
+                for word in never:
+                    if holds(word, translation, key, whole=True):
+                        faults.append(where + 'holds "%s", a word it must never use' % word)
     return faults
 
 

@@ -134,6 +134,15 @@ CASES = [
       ['ar: term "valve seat"'], ['ar: term "seat": no row']]),
     ("a row without a chosen word", changed("terms.md", "| Nocken | Nocke |", "| — | Nocke |"),
      [['de: term "cam": no Chosen word']]),
+    ("a manual pages' catalog that keeps to the table",
+     dict(SOUND, **{"man/de.po": catalog([("The window was closed: Escape or a double-click.",
+                                             "Das Fenster wurde mit Esc oder einem Doppelklick geschlossen.")])}),
+     []),
+    ("a manual pages' catalog is held to its language's table too",
+     dict(SOUND, **{"man/de.po": catalog([("The window was closed: Escape or a double-click.",
+                                             "Das Fenster wurde mit Escape oder einem Doppelklick geschlossen.")])}),
+     [['de (manual pages): term "Escape"', 'holds "Escape"'],
+      ['de (manual pages): term "Escape"', "holds none of Esc"]]),
     ("a language's second section", dict(SOUND, **{"terms.md": SOUND["terms.md"] + section("de", "Deutsch", GERMAN_ROWS)}),
      [["de: a second section"]]),
 ]
@@ -144,7 +153,9 @@ class TermsCheckerTest(unittest.TestCase):
         for name, files, expected in CASES:
             with self.subTest(name), tempfile.TemporaryDirectory() as folder:
                 for file_name, text in files.items():
-                    with open(os.path.join(folder, file_name), "w", encoding="utf-8") as out:
+                    path = os.path.join(folder, file_name)
+                    os.makedirs(os.path.dirname(path), exist_ok=True)
+                    with open(path, "w", encoding="utf-8") as out:
                         out.write(text)
                 faults = check_terms.check(os.path.join(folder, "terms.md"),
                                            os.path.join(folder, "LINGUAS"))

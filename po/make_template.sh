@@ -1,9 +1,9 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
-# Makes the catalogs' template, po/valvetrain.pot, from the sources: the program's C++ (its
-# calls of Translate and TranslatePlural and its N_() marks), the web page's script, the
-# README's table of controls (CONTROLS_POT, which valvetrain-controls-table writes from it), the
-# desktop entry and the AppStream metadata. Notes for translators are the comments that start
+# Makes the catalogs' template, po/valvetrain.pot, from the sources: the programs' C++ (their
+# calls of Translate and TranslatePlural and their N_() marks), the web page's script and its
+# line for a browser without script, the README's table of controls (CONTROLS_POT, which
+# valvetrain-controls-table writes from it), the desktop entry and the AppStream metadata. Notes for translators are the comments that start
 # with "TRANSLATORS:" just before a message.
 #
 #   po/make_template.sh SOURCE_DIR CONTROLS_POT VERSION          rewrites po/valvetrain.pot when
@@ -34,14 +34,29 @@ extract() {
     --package-name=valvetrain --package-version="$version" \
     --copyright-holder="the valvetrain developers" -o "$new" "$@"
 }
-# The program's and the page's C++, tests left out (they call the interface with messages of
+# The programs' and the page's C++, tests left out (they call the interface with messages of
 # their own).
-find controller input frames diagram words cli view web -name '*.cpp' ! -name '*_test.cpp' |
+find controller input frames diagram words cli view exporter web -name '*.cpp' ! -name '*_test.cpp' |
   LC_ALL=C sort > "$work/sources"
 echo main.cpp >> "$work/sources"
 extract -L C++ --keyword= --keyword=Translate --keyword=TranslatePlural:1,2 --keyword=N_ \
   --files-from="$work/sources"
 extract -j -L JavaScript --keyword= --keyword=N_ web/page_words.js
+# The page's line for a browser that runs no script, its <noscript>, which the page's build writes
+# in every language (no script can fill it in).
+noscript=$(sed -n 's|^<noscript><p>\([^<"\\]*\)</p></noscript>$|\1|p' web/page.html)
+if [ -z "$noscript" ]; then
+  echo "web/page.html: no line <noscript><p>...</p></noscript> to take the message from" >&2
+  exit 1
+fi
+cat > "$work/noscript.po" <<EOF
+#. TRANSLATORS: what the web page shows where the browser runs no script (JavaScript is
+#. switched off), in every language at once, each line marked with its language.
+#: web/page.html
+msgid "$noscript"
+msgstr ""
+EOF
+extract -j -L PO "$work/noscript.po"
 extract -j -L PO "$controls_pot"
 extract -j -L Desktop packaging/org.valvetrain.Valvetrain.desktop.in
 extract -j packaging/org.valvetrain.Valvetrain.metainfo.xml.in

@@ -9,13 +9,14 @@
 // @VALVETRAIN_GEOMETRY@, the names of the program's keys (JSON) in place of @VALVETRAIN_KEYS@
 // and the rows of the table of controls (HTML) in place of @VALVETRAIN_CONTROLS@, the page's
 // words' script (WORDS, without its comments) in place of @VALVETRAIN_WORDS@ with the catalogs
-// of the folder CATALOGS in it (page_catalogs.mjs); then its content security policy, with the hashes of its scripts
-// and styles as assembled.
+// of the folder CATALOGS in it (page_catalogs.mjs), and its line for a browser without script
+// (the template's one <noscript><p>...</p></noscript> line) in every language of CATALOGS; then
+// its content security policy, with the hashes of its scripts and styles as assembled.
 import { readFileSync, renameSync, writeFileSync } from 'node:fs';
 import { deflateRawSync, deflateSync, gzipSync } from 'node:zlib';
 
 import { WithContentPolicy } from './content_policy.mjs';
-import { PageCatalogs } from './page_catalogs.mjs';
+import { NoscriptLines, PageCatalogs } from './page_catalogs.mjs';
 
 const [scriptFile, wasmFile, templateFile, framesFile, iconFile, firstFile, geometryFile, keysFile,
        controlsFile, wordsFile, catalogsFolder, pageFile] = process.argv.slice(2);
@@ -69,7 +70,12 @@ const words = readFileSync(wordsFile, 'utf8').trimEnd()
   .replace('@VALVETRAIN_CATALOGS@', () => catalogs.page)
   .replace('@VALVETRAIN_PROGRAM_CATALOGS@', () => catalogs.program);
 if (words.includes('</script')) throw new Error(`${wordsFile} contains </script and cannot be inlined`);
-const page = readFileSync(templateFile, 'utf8')
+const template = readFileSync(templateFile, 'utf8');
+const kNoscript = /^<noscript><p>([^<]*)<\/p><\/noscript>$/m;
+const noscript = kNoscript.exec(template);
+if (!noscript) throw new Error(`${templateFile} has no line <noscript><p>...</p></noscript>`);
+const page = template
+  .replace(kNoscript, () => `<noscript>\n${NoscriptLines(catalogsFolder, noscript[1])}\n</noscript>`)
   .replace('@VALVETRAIN_WASM@', () => wasm)
   .replace('@VALVETRAIN_FRAMES@', () => frames)
   .replace('@VALVETRAIN_ICON@', () => icon)

@@ -1,6 +1,7 @@
 // The page's catalogs, from the .mo files the build compiles from po/ for it: each language's
-// LANG.page.mo (the page's own words, web/page_words.js) and LANG.program.mo (the program's:
-// the state sentences, the table of controls, the page's messages from its C++).
+// LANG.page.mo (the page's own words, web/page_words.js), LANG.program.mo (the program's: the
+// state sentences, the table of controls, the page's messages from its C++) and
+// LANG.noscript.mo (the page's line for a browser that runs no script, web/page.html).
 import { readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { deflateRawSync } from 'node:zlib';
@@ -56,4 +57,22 @@ export function PageCatalogs(folder) {
   }
   const packed = deflateRawSync(Buffer.from(JSON.stringify(Shared(program))), { level: 9, memLevel: 9 });
   return { page: JSON.stringify({ languages, ...Shared(own) }), program: packed.toString('base64') };
+}
+
+// The contents of the page's <noscript>: its line `english` (as web/page.html writes it) in
+// English and in each language of the catalogs in `folder` that translates it, a paragraph
+// each, marked with its language (and its direction where it is right to left). No script can
+// put a noscript's words in the reader's language, so they are all there, and the reader's own
+// stands among them for a screen reader to speak in its language.
+export function NoscriptLines(folder, english) {
+  const Escaped = (text) => text.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;');
+  const lines = [`<p>${Escaped(english)}</p>`];
+  for (const name of readdirSync(folder).filter((n) => n.endsWith('.noscript.mo')).sort()) {
+    const language = name.slice(0, -'.noscript.mo'.length);
+    const text = ReadMo(join(folder, name)).messages[english];
+    if (typeof text !== 'string' || text === '') continue;
+    const dir = kRightToLeft.includes(language.split(/[_@]/)[0]) ? ' dir="rtl"' : '';
+    lines.push(`<p lang="${language.replace('_', '-')}"${dir}>${Escaped(text)}</p>`);
+  }
+  return lines.join('\n');
 }
