@@ -819,9 +819,12 @@ for (const engine of engines) {
         const { page, close } = await OpenPage(browser, `${paths.url}?diagram=open`);
         let slot = await StopAtFullPace(page);
         await MarkerAt(page, slot);
-        for (const keys of [['*'], ['/'], ['/'], ['Space'], ['.'], ['Space']]) {
-          slot = await SlotAfterKeys(page, slot, keys, 'Space');
-          // (The marker key, Space, changed the setting again: the slot on screen is the one to mark.)
+        // Each step, then a marker key that changes what the step left alone (two spaces taken
+        // in one turn of the browser's could come back to the same picture).
+        for (const [keys, marker] of [[['*'], 'Space'], [['/'], 'Space'], [['/'], 'Space'],
+                                      [['Space'], '.'], [['.'], 'Space'], [['Space'], '.']]) {
+          slot = await SlotAfterKeys(page, slot, keys, marker);
+          // (The marker changed the slot again: the slot on screen is the one to mark.)
           await PictureSettled(page);
           slot = await ShownNow(page);
           await MarkerAt(page, slot);
