@@ -81,12 +81,17 @@ BENCHMARK(BM_Pass)
 // Whole passes at pause count k, on whatever platform QT_QPA_PLATFORM names: the window's
 // pace at the speeds the pointer and the start set, for comparing the desktop's platforms
 // with each other and with the web page. Run alone with --benchmark_filter=BM_PassAt.
-void BM_PassAt(benchmark::State& state) {
-  StartedWindow window;
+// Whole passes at pause count state.range(0) in `window`.
+void RunPassesAt(StartedWindow& window, benchmark::State& state) {
   window.controller().state().k = static_cast<float>(state.range(0));
   for (auto _ : state) window.controller().RunPass();
   state.counters["passes_per_second"] =
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_PassAt(benchmark::State& state) {
+  StartedWindow window;
+  RunPassesAt(window, state);
 }
 BENCHMARK(BM_PassAt)
     ->Arg(0)
@@ -110,8 +115,7 @@ BENCHMARK(BM_PassAt)
 // The same with the lift diagram open: what following the pictures with its marker costs.
 void BM_PassAtWithLiftDiagram(benchmark::State& state) {
   StartedWindow window(true);
-  window.controller().state().k = static_cast<float>(state.range(0));
-  for (auto _ : state) window.controller().RunPass();
+  RunPassesAt(window, state);
 }
 BENCHMARK(BM_PassAtWithLiftDiagram)
     ->Arg(0)

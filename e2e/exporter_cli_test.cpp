@@ -27,6 +27,7 @@
 
 #include "cli/text_columns.h"
 #include "testing/child_process.h"
+#include "testing/linguas.h"
 
 namespace valvetrain::e2e {
 using namespace valvetrain::harness;
@@ -279,14 +280,7 @@ TEST(ExporterCommandTest, BadUseGetsOneLineAndStatusTwo) {
 
 // The languages the build compiles, as po/LINGUAS lists them.
 std::vector<std::string> Languages() {
-  std::ifstream in(VALVETRAIN_SOURCE_DIR "/po/LINGUAS");
-  std::vector<std::string> languages;
-  for (std::string line; std::getline(in, line);) {
-    if (line.starts_with('#')) continue;
-    std::istringstream words(line);
-    for (std::string language; words >> language;) languages.push_back(language);
-  }
-  return languages;
+  return harness::ReadLinguas(VALVETRAIN_SOURCE_DIR "/po/LINGUAS");
 }
 
 // Each language's --help: another text than the English one, every line within 80 columns (a

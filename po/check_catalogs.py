@@ -92,6 +92,21 @@ def header_field(entries, name):
     return None
 
 
+def read_checked(path, language):
+    """The entries of the catalog at `path` for `language`, and what is wrong with it as a whole:
+    msgfmt's complaints, a header that names another language or does not say UTF-8."""
+    faults = []
+    said = statistics(path)
+    if said:
+        faults.append("msgfmt --check --statistics: " + said)
+    entries = read_catalog(path)
+    if header_field(entries, "Language") != language:
+        faults.append("its header names the language %r" % header_field(entries, "Language"))
+    if "charset=UTF-8" not in (header_field(entries, "Content-Type") or ""):
+        faults.append("its header does not say charset=UTF-8")
+    return entries, faults
+
+
 class PluralExpression:
     """A Plural-Forms expression in C, evaluated for a number."""
 
@@ -211,14 +226,9 @@ def check(template_path, catalog_paths):
             shown = "" if message is None else ' "%s"' % (message[:60] + ("..." if len(message) > 60 else ""))
             faults.append("%s:%s %s" % (language, shown, text))
 
-        said = statistics(path)
-        if said:
-            fault("msgfmt --check --statistics: " + said)
-        entries = read_catalog(path)
-        if header_field(entries, "Language") != language:
-            fault("its header names the language %r" % header_field(entries, "Language"))
-        if "charset=UTF-8" not in (header_field(entries, "Content-Type") or ""):
-            fault("its header does not say charset=UTF-8")
+        entries, whole = read_checked(path, language)
+        for text in whole:
+            fault(text)
         try:
             forms, single = single_number_forms(header_field(entries, "Plural-Forms"))
         except ValueError as error:

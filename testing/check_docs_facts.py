@@ -134,10 +134,15 @@ def CheckMakeTargets(path, text, targets, problems):
     return named
 
 
+def RowNaming(rows, name):
+    """(line number, cells) of the first row whose first cell names `name` in a code span."""
+    return next(((n, cells) for n, cells in rows if f'`{name}`' in cells[0]), None)
+
+
 def CheckPackageLists(path, text, lists, problems):
     rows = list(TableRows(text))
     for name, packages in sorted(lists.items()):
-        row = next(((n, cells) for n, cells in rows if f'`{name}`' in cells[0]), None)
+        row = RowNaming(rows, name)
         if row is None:
             problems.Add(path, 1, f'no table row names `{name}` and its packages')
             continue
@@ -154,7 +159,7 @@ def CheckOptions(path, text, options, problems, table_required):
     if table_required:
         rows = list(TableRows(text))
         for name, default in sorted(options.items()):
-            row = next(((n, cells) for n, cells in rows if f'`{name}`' in cells[0]), None)
+            row = RowNaming(rows, name)
             if row is None:
                 problems.Add(path, 1, f'no table row names the CMake option `{name}`')
                 continue

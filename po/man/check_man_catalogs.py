@@ -33,7 +33,7 @@ import sys
 from collections import Counter
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
-from check_catalogs import header_field, read_catalog, statistics  # noqa: E402
+from check_catalogs import read_catalog, read_checked  # noqa: E402
 
 MARKUP = re.compile(r"([BIE])<([^<>]*)>")
 ESCAPE = re.compile(r"\\(?:\(..|\[[^\]]*\]|[fs*n]\S|.)")
@@ -79,14 +79,9 @@ def check_catalog(path, language, template, program):
             message[:60] + ("..." if len(message) > 60 else ""))
         faults.append("%s (manual pages):%s %s" % (language, shown, text))
 
-    said = statistics(path)
-    if said:
-        fault("msgfmt --check --statistics: " + said)
-    entries = read_catalog(path)
-    if header_field(entries, "Language") != language:
-        fault("its header names the language %r" % header_field(entries, "Language"))
-    if "charset=UTF-8" not in (header_field(entries, "Content-Type") or ""):
-        fault("its header does not say charset=UTF-8")
+    entries, whole = read_checked(path, language)
+    for text in whole:
+        fault(text)
     messages = {e["msgid"]: e for e in entries if e["msgid"] != ""}
     for message in template:
         if message not in messages:
